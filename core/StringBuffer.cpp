@@ -1,0 +1,39 @@
+#include "core/StringBuffer.h"
+
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace ZARN {
+
+StringBuffer::StringBuffer() : buffer(static_cast<char*>(std::calloc(1024 + 1, 1))) {
+    if (buffer == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+StringBuffer::~StringBuffer() { std::free(buffer); }
+
+bool StringBuffer::append(char c) {
+    if (length >= capacity) {
+        if (capacity > INT32_MAX - increment - 1) {
+            return false;
+        }
+        int32_t grown = capacity + increment;
+        char* larger = static_cast<char*>(std::calloc(static_cast<std::size_t>(grown) + 1, 1));
+        if (larger == nullptr) {
+            return false;
+        }
+        std::memcpy(larger, buffer, static_cast<std::size_t>(length));
+        std::free(buffer);
+        buffer = larger;
+        capacity = grown;
+    }
+    buffer[length++] = c;
+    buffer[length] = '\0';
+    return true;
+}
+
+} // namespace ZARN

@@ -1,0 +1,17 @@
+#pragma once
+#include "core/Object.h"
+
+#include "NativeTypes.h"
+
+namespace ZARN {
+
+// Converts texts between the ANSI code page and UTF-16 (on POSIX systems the ANSI code page is
+// UTF-8). Every result is a new text that the caller frees with ZARN::release; null answers a
+// null text or a failed conversion. Unconvertible characters become the replacement character.
+class StringConverter : public Object {
+public:
+    WideChar* toWideChar(const char* text) const;
+    char* toMultiByte(const WideChar* text) const;
+};
+
+} // namespace ZARN

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12. Safe to run again: it only
+# installs what is missing. Runs apt-get as root, or through sudo when not root.
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+native_pkgs=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev pkg-config)
+win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb xauth)
+extra_pkgs=(curl x11-apps imagemagick)
+
+missing=()
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
+
+for p in "${native_pkgs[@]}" "${win_pkgs[@]}" "${extra_pkgs[@]}"; do
+  have "$p" || missing+=("$p")
+done
+
+if [ "$need_i386" -eq 0 ] && [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$need_i386" -eq 1 ]; then
+  echo "install-deps: adding the i386 architecture (for wine32)"
+  $SUDO dpkg --add-architecture i386
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

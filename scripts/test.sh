@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds and runs every suite: native, native under AddressSanitizer + UBSan, and the
+# 32-bit Windows build under Wine. Runs all of them even when one fails, then prints a summary
+# and exits non-zero if any build or test failed.
+# Usage: scripts/test.sh [suite...]   (suites: native asan windows; default: all)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+"$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
+
+suites=("$@")
+[ ${#suites[@]} -eq 0 ] && suites=(native asan windows)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+declare -A result
+run_suite() {
+  local s=$1
+  echo "=== $s: configure and build ==="
+  if ! cmake --preset "$s" >"build-$s.configure.log" 2>&1; then
+    cat "build-$s.configure.log"; result[$s]="configure failed"; return
+  fi
+  rm -f "build-$s.configure.log"
+  if ! cmake --build --preset "$s" -j "$jobs"; then
+    result[$s]="build failed"; return
+  fi
+  echo "=== $s: tests ==="
+  local rc
+  if [ "$s" = windows ]; then
+    "$root/scripts/wine-ctest.sh" -j "$jobs"; rc=$?
+  else
+    ctest --preset "$s" -j "$jobs"; rc=$?
+  fi
+  if [ $rc -eq 0 ]; then result[$s]="passed"; else result[$s]="tests failed"; fi
+}
+
+for s in "${suites[@]}"; do run_suite "$s"; done
+
+echo
+echo "=== summary ==="
+status=0
+for s in "${suites[@]}"; do
+  printf '  %-8s %s\n' "$s" "${result[$s]}"
+  [ "${result[$s]}" = passed ] || status=1
+done
+exit $status
