@@ -23,9 +23,15 @@ function(zarn_add_library name)
   endforeach()
   add_library(${name} STATIC ${ARG_SOURCES} ${os_files})
   zarn_target_options(${name})
-  # Headers are included as "core/String.h"; the per-OS NativeTypes.h of a subsystem is found
-  # through its OS folder.
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}
-    ${CMAKE_CURRENT_SOURCE_DIR}/${ZARN_OS})
+  # Headers are included as "core/String.h". A subsystem's per-OS native types header,
+  # <dir>/<win32|posix>/NativeTypes.h, is included as "<dir>/NativeTypes.h" through a
+  # forwarding header that names the folder of this platform.
+  list(GET ARG_UNPARSED_ARGUMENTS 0 subsystem)
+  set(native ${CMAKE_CURRENT_SOURCE_DIR}/${ZARN_OS}/NativeTypes.h)
+  if(EXISTS ${native})
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/zarn-os/${subsystem}/NativeTypes.h
+      CONTENT "#pragma once\n#include \"${native}\"\n")
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}/zarn-os)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_OS_LIBS})
 endfunction()

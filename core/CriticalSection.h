@@ -1,7 +1,7 @@
 #pragma once
 #include "core/Object.h"
 
-#include "NativeTypes.h"
+#include "core/NativeTypes.h"
 
 namespace ZARN {
 

@@ -1,0 +1,38 @@
+#include "cli/ConsoleContext.h"
+
+#include "core/StringBuffer.h"
+
+#include <initializer_list>
+
+namespace ZARN {
+
+ConsoleContext::ConsoleContext(uint16_t port, const char* documentRoot, std::FILE* logStream)
+    : portNumber(port), root(documentRoot), log(logStream) {}
+
+ConsoleContext::~ConsoleContext() { disconnectServerThreads(); }
+
+void ConsoleContext::appendLog(const char* text) {
+    String shown = escapeControls(text);
+    std::lock_guard<std::mutex> guard(logLock);
+    std::fputs(shown.getContents(), log);
+    std::fflush(log);
+}
+
+String ConsoleContext::escapeControls(const char* text) {
+    StringBuffer shown;
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        bool control = (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+        if (!control) {
+            shown.append(*p);
+            continue;
+        }
+        for (char e : {'\\', 'x', hex[c >> 4], hex[c & 0xF]}) {
+            shown.append(e);
+        }
+    }
+    return String(shown.getBuffer());
+}
+
+} // namespace ZARN

@@ -1,0 +1,33 @@
+#pragma once
+#include "core/String.h"
+#include "server/ServerContext.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace ZARN {
+
+// The headless program as the server's owner: the log goes to a stream (standard output),
+// one whole text at a time and flushed, with control characters that a client may have sent
+// shown as \xHH so that no client can drive the user's terminal.
+class ConsoleContext : public ServerContext {
+public:
+    ConsoleContext(uint16_t port, const char* documentRoot, std::FILE* log);
+    ~ConsoleContext() override;
+
+    uint16_t port() const override { return portNumber; }
+    String documentRoot() const override { return root; }
+    String serverName() const override { return String("ZarnWebServer 1.1"); }
+    void appendLog(const char* text) override;
+
+    // text with every byte below 0x20 but tab, CR and LF, and 0x7F, written as \xHH.
+    static String escapeControls(const char* text);
+
+private:
+    const uint16_t portNumber;
+    const String root;
+    std::FILE* const log;
+    std::mutex logLock;
+};
+
+} // namespace ZARN

@@ -1,0 +1,48 @@
+#pragma once
+#include "core/Object.h"
+#include "net/InetAddress.h"
+
+#include "net/NativeTypes.h"
+
+namespace ZARN {
+
+// A socket descriptor. Every operation on a closed socket throws InvalidSocketException
+// "Socket::getSocket,1,InvalidSocket".
+class Socket : public Object {
+public:
+    // Throws InvalidSocketException "Failed to create a socket" with the system's error code.
+    Socket(int family, int type, int protocol);
+    ~Socket() override;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    NativeSocket getSocket() const;
+    void close();
+    bool isOpen() const { return descriptor != invalidSocket; }
+
+    int bind(const InetAddress& address);
+    int listen(int backlog);
+    // setsockopt at the socket level; the result is ignored.
+    void setOption(int option, const void* value, int length);
+    // Sends small writes at once instead of coalescing them (TCP_NODELAY).
+    void setNoDelay(bool on);
+    // ioctlsocket FIONBIO.
+    int setNonBlocking(bool on);
+    int shutdown(int how);
+    int getPeerName(sockaddr_in& peer);
+    // The port the socket is bound to, in host order; 0 when unknown.
+    uint16_t getLocalPort();
+
+    static constexpr int shutdownBoth = 2; // SD_BOTH
+
+protected:
+    // Takes over an accepted descriptor.
+    explicit Socket(NativeSocket accepted);
+
+    int family;
+    int type;
+    int protocol;
+    NativeSocket descriptor;
+};
+
+} // namespace ZARN

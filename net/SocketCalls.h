@@ -1,0 +1,28 @@
+#pragma once
+// The per-OS socket calls the networking classes are written over.
+#include "net/NativeTypes.h"
+
+#include <cstddef>
+
+namespace ZARN {
+
+// The last socket error of this thread (WSAGetLastError, errno).
+int lastSocketError();
+bool isWouldBlock(int error);
+// Errors after which an accept loop may go on: the connection went away before it was taken,
+// or the process is short of descriptors or buffers for a moment.
+bool isTransientAcceptError(int error);
+void describeSocketError(int error, char* text, std::size_t size);
+
+int closeSocket(NativeSocket s);
+int setNonBlocking(NativeSocket s, bool on);
+// Send that never raises SIGPIPE.
+long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags);
+long receiveBytes(NativeSocket s, void* data, std::size_t length);
+// Waits at most microseconds (negative: no limit) until s is readable or writable as asked;
+// answers 1 when it is, 0 on time-out, -1 on failure.
+int waitSocket(NativeSocket s, bool forWrite, long long microseconds);
+// The dotted-decimal form of an IPv4 address into 16 bytes.
+void formatAddress(const in_addr& address, char (&text)[16]);
+
+} // namespace ZARN

@@ -1,0 +1,167 @@
+#include "net/SocketStream.h"
+
+#include "core/Exception.h"
+#include "net/SocketCalls.h"
+#include "system/Clock.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace ZARN {
+
+namespace {
+
+// Time left until deadline, in microseconds, for a wait; noLimit stays noLimit.
+long long remainingMicroseconds(long long deadline) {
+    if (deadline < 0) {
+        return SocketStream::noLimit;
+    }
+    long long now = static_cast<long long>(monotonicMilliseconds());
+    return deadline > now ? (deadline - now) * 1000 : 0;
+}
+
+long long deadlineAfter(long long milliseconds) {
+    return milliseconds < 0 ? SocketStream::noLimit
+                            : static_cast<long long>(monotonicMilliseconds()) + milliseconds;
+}
+
+} // namespace
+
+SocketStream::SocketStream()
+    : Socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), formatBuffer(new char[formatBufferSize]) {}
+
+SocketStream::SocketStream(NativeSocket accepted)
+    : Socket(accepted), formatBuffer(new char[formatBufferSize]) {}
+
+SocketStream::~SocketStream() { delete[] formatBuffer; }
+
+SocketStream* SocketStream::accept(InetAddress& peer) {
+    sockaddr_in& address = peer.getAddress();
+    socklen_t length = sizeof address;
+    NativeSocket accepted = ::accept(getSocket(), reinterpret_cast<sockaddr*>(&address), &length);
+    if (accepted == invalidSocket) {
+        throw InvalidSocketException("StreamSocket,1,accept,Failed to accept a socket",
+                                     lastSocketError());
+    }
+    try {
+        return new SocketStream(accepted);
+    } catch (...) {
+        closeSocket(accepted);
+        throw;
+    }
+}
+
+int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds) {
+    NativeSocket s = getSocket();
+    int limit = size - 1;
+    if (limit <= 0) {
+        if (size > 0) {
+            buffer[0] = '\0';
+        }
+        return 0;
+    }
+    long long deadline = deadlineAfter(timeoutMilliseconds);
+    int stored = 0;
+    bool sawCarriageReturn = false;
+    while (stored < limit) {
+        if (readStart == readEnd) {
+            long long wait = remainingMicroseconds(deadline);
+            if (wait == 0 || waitSocket(s, false, wait) <= 0) {
+                break; // out of time, or the wait failed
+            }
+            long received = receiveBytes(s, readAhead, sizeof readAhead);
+            if (received < 0 && isWouldBlock(lastSocketError())) {
+                continue;
+            }
+            if (received <= 0) {
+                break; // closed or failed
+            }
+            readStart = 0;
+            readEnd = static_cast<int>(received);
+        }
+        char c = readAhead[readStart++];
+        buffer[stored++] = c;
+        if (c == '\r') {
+            sawCarriageReturn = true;
+        } else if (c == '\n' && sawCarriageReturn) {
+            break;
+        }
+    }
+    buffer[stored] = '\0';
+    return stored;
+}
+
+int SocketStream::send(const void* data, int length, int flags, int timeLimitSeconds) {
+    NativeSocket s = getSocket();
+    if (length <= 0) {
+        return 0;
+    }
+    const char* next = static_cast<const char*>(data);
+    int remaining = length;
+    long long limit = static_cast<long long>(timeLimitSeconds) * 1000;
+    long long deadline = deadlineAfter(limit);
+    while (remaining > 0) {
+        long long wait = remainingMicroseconds(deadline);
+        if (wait == 0) {
+            break; // no progress within the limit
+        }
+        if (waitSocket(s, true, wait) < 0) {
+            break;
+        }
+        long sent = sendBytes(s, next, static_cast<std::size_t>(remaining), flags);
+        if (sent < 0) {
+            if (isWouldBlock(lastSocketError())) {
+                continue;
+            }
+            break;
+        }
+        if (sent > 0) {
+            next += sent;
+            remaining -= static_cast<int>(sent);
+            deadline = deadlineAfter(limit);
+        }
+    }
+    return length - remaining;
+}
+
+int SocketStream::sendFormat(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    int length = std::vsnprintf(formatBuffer, formatBufferSize, format, arguments);
+    va_end(arguments);
+    if (length < 0) {
+        return 0;
+    }
+    if (length >= formatBufferSize) {
+        length = formatBufferSize - 1;
+    }
+    return send(formatBuffer, length, 0, 30);
+}
+
+int SocketStream::receive(void* data, int size) {
+    if (size <= 0) {
+        return 0;
+    }
+    if (readStart < readEnd) {
+        int count = readEnd - readStart < size ? readEnd - readStart : size;
+        std::memcpy(data, readAhead + readStart, static_cast<std::size_t>(count));
+        readStart += count;
+        return count;
+    }
+    long received = receiveBytes(getSocket(), data, static_cast<std::size_t>(size));
+    if (received < 0) {
+        return isWouldBlock(lastSocketError()) ? -1 : 0;
+    }
+    return static_cast<int>(received);
+}
+
+bool SocketStream::waitReadable(NativeSocket s, long long microseconds) {
+    return waitSocket(s, false, microseconds) > 0;
+}
+
+bool SocketStream::waitWritable(NativeSocket s, long long microseconds) {
+    return waitSocket(s, true, microseconds) > 0;
+}
+
+} // namespace ZARN

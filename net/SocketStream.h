@@ -1,0 +1,55 @@
+#pragma once
+#include "core/Format.h"
+#include "net/Socket.h"
+
+#include <cstdint>
+
+namespace ZARN {
+
+// A connected or listening IPv4 TCP socket with a line reader and a timed send loop. One
+// thread uses a stream at a time. Waits block in the operating system, never spin.
+class SocketStream : public Socket {
+public:
+    static constexpr int formatBufferSize = 8192;
+    static constexpr int readAheadSize = 4096;
+    static constexpr long long noLimit = -1;
+
+    SocketStream();
+    // Takes over an accepted descriptor.
+    explicit SocketStream(NativeSocket accepted);
+    ~SocketStream() override;
+
+    // A new stream for the next connection, owned by the caller; peer receives its address.
+    // Throws InvalidSocketException "StreamSocket,1,accept,Failed to accept a socket" with the
+    // system's error code (also when nothing was waiting on a non-blocking socket).
+    SocketStream* accept(InetAddress& peer);
+
+    // Reads one line into buffer: up to and including the first LF that follows a CR seen in
+    // this call, or size - 1 bytes, or what came before the peer closed or failed or before
+    // timeoutMilliseconds passed. NUL-terminated; answers the number of bytes stored. Bytes
+    // read ahead but not returned stay for the next call and for receive.
+    int readLine(char* buffer, int size, long long timeoutMilliseconds = noLimit);
+    // Sends length bytes, waiting for room as needed; gives up when the connection fails or
+    // when no byte could be sent for timeLimitSeconds. Answers the number of bytes sent.
+    int send(const void* data, int length, int flags, int timeLimitSeconds);
+    // Formats into the stream's own buffer (cut at 8191 characters) and sends with a limit of
+    // 30 seconds.
+    int sendFormat(const char* format, ...) ZARN_PRINTF(2, 3);
+    // Takes up to size bytes: those read ahead first, else one receive without waiting.
+    // Answers the count, 0 when the connection is gone (closed by the peer or failed), -1 when
+    // nothing is there yet.
+    int receive(void* data, int size);
+    bool hasBufferedInput() const { return readStart < readEnd; }
+
+    // Whether descriptor became readable (writable) within the time-out.
+    bool waitReadable(NativeSocket s, long long microseconds);
+    bool waitWritable(NativeSocket s, long long microseconds);
+
+private:
+    char* formatBuffer;
+    char readAhead[readAheadSize];
+    int readStart = 0;
+    int readEnd = 0;
+};
+
+} // namespace ZARN

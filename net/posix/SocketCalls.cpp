@@ -1,0 +1,127 @@
+#include "net/SocketCalls.h"
+
+#include "net/SocketLibrary.h"
+#include "net/SocketSelector.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace ZARN {
+
+int lastSocketError() { return errno; }
+
+bool isWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+
+bool isTransientAcceptError(int error) {
+    switch (error) {
+    case EAGAIN:
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
+        return true;
+    default:
+        return error == EWOULDBLOCK;
+    }
+}
+
+void describeSocketError(int error, char* text, std::size_t size) {
+    // The GNU strerror_r may answer a static text instead of filling ours.
+    const char* message = strerror_r(error, text, size);
+    if (message != text) {
+        std::snprintf(text, size, "%s", message);
+    }
+}
+
+int closeSocket(NativeSocket s) { return ::close(s); }
+
+int setNonBlocking(NativeSocket s, bool on) {
+    int flags = fcntl(s, F_GETFL);
+    if (flags < 0) {
+        return -1;
+    }
+    return fcntl(s, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) < 0 ? -1 : 0;
+}
+
+long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
+    return ::send(s, data, length, flags | MSG_NOSIGNAL);
+}
+
+long receiveBytes(NativeSocket s, void* data, std::size_t length) {
+    ssize_t received;
+    do {
+        received = ::recv(s, data, length, 0);
+    } while (received < 0 && errno == EINTR);
+    return received;
+}
+
+namespace {
+
+int toPollTimeout(long long microseconds) {
+    if (microseconds < 0) {
+        return -1;
+    }
+    long long milliseconds = (microseconds + 999) / 1000; // never wake early into a spin
+    return milliseconds > 2000000000 ? 2000000000 : static_cast<int>(milliseconds);
+}
+
+} // namespace
+
+// poll, not select: descriptors above FD_SETSIZE must not overrun an fd_set.
+int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
+    pollfd entry = {s, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    int ready;
+    do {
+        ready = ::poll(&entry, 1, toPollTimeout(microseconds));
+    } while (ready < 0 && errno == EINTR);
+    if (ready > 0 && (entry.revents & POLLNVAL) != 0) {
+        return -1;
+    }
+    // Errors and hang-ups count as ready: the following call reports them.
+    return ready;
+}
+
+void formatAddress(const in_addr& address, char (&text)[16]) {
+    if (inet_ntop(AF_INET, &address, text, sizeof text) == nullptr) {
+        std::snprintf(text, sizeof text, "0.0.0.0");
+    }
+}
+
+int SocketSelector::wait(Set& reads, Set& writes, long long microseconds) {
+    pollfd entries[2 * capacity];
+    int count = 0;
+    for (int i = 0; i < reads.count; ++i) {
+        entries[count++] = {reads.sockets[i], POLLIN, 0};
+    }
+    for (int i = 0; i < writes.count; ++i) {
+        entries[count++] = {writes.sockets[i], POLLOUT, 0};
+    }
+    int ready;
+    do {
+        ready = ::poll(entries, static_cast<nfds_t>(count), toPollTimeout(microseconds));
+    } while (ready < 0 && errno == EINTR);
+    const short failed = POLLERR | POLLHUP | POLLNVAL;
+    int n = 0;
+    for (int i = 0; i < reads.count; ++i, ++n) {
+        reads.ready[i] = ready > 0 && (entries[n].revents & (POLLIN | failed)) != 0;
+    }
+    for (int i = 0; i < writes.count; ++i, ++n) {
+        writes.ready[i] = ready > 0 && (entries[n].revents & (POLLOUT | failed)) != 0;
+    }
+    return ready < 0 ? -1 : ready;
+}
+
+SocketLibrary::SocketLibrary() = default;
+
+SocketLibrary::~SocketLibrary() = default;
+
+} // namespace ZARN

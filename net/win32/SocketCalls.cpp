@@ -1,0 +1,121 @@
+#include "net/SocketCalls.h"
+
+#include "core/Exception.h"
+#include "net/SocketLibrary.h"
+#include "net/SocketSelector.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace ZARN {
+
+int lastSocketError() { return WSAGetLastError(); }
+
+bool isWouldBlock(int error) { return error == WSAEWOULDBLOCK || error == WSAEINTR; }
+
+bool isTransientAcceptError(int error) {
+    switch (error) {
+    case WSAEWOULDBLOCK:
+    case WSAEINTR:
+    case WSAECONNRESET:
+    case WSAECONNABORTED:
+    case WSAEMFILE:
+    case WSAENOBUFS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void describeSocketError(int error, char* text, std::size_t size) {
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(error), 0, text,
+                                  static_cast<DWORD>(size), nullptr);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == '.')) {
+        text[--length] = '\0';
+    }
+    if (length == 0) {
+        std::snprintf(text, size, "error %d", error);
+    }
+}
+
+int closeSocket(NativeSocket s) { return ::closesocket(s); }
+
+int setNonBlocking(NativeSocket s, bool on) {
+    u_long value = on ? 1 : 0;
+    return ::ioctlsocket(s, FIONBIO, &value);
+}
+
+long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
+    int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
+    return ::send(s, static_cast<const char*>(data), chunk, flags);
+}
+
+long receiveBytes(NativeSocket s, void* data, std::size_t length) {
+    int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
+    return ::recv(s, static_cast<char*>(data), chunk, 0);
+}
+
+namespace {
+
+timeval* toTimeval(long long microseconds, timeval& value) {
+    if (microseconds < 0) {
+        return nullptr;
+    }
+    value.tv_sec = static_cast<long>(microseconds / 1000000);
+    value.tv_usec = static_cast<long>(microseconds % 1000000);
+    return &value;
+}
+
+} // namespace
+
+int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    fd_set failures;
+    FD_ZERO(&failures);
+    FD_SET(s, &failures); // a failed connect or a reset shows here
+    timeval limit;
+    int ready = ::select(0, forWrite ? nullptr : &set, forWrite ? &set : nullptr, &failures,
+                         toTimeval(microseconds, limit));
+    return ready == SOCKET_ERROR ? -1 : ready;
+}
+
+void formatAddress(const in_addr& address, char (&text)[16]) {
+    std::snprintf(text, sizeof text, "%s", inet_ntoa(address));
+}
+
+int SocketSelector::wait(Set& reads, Set& writes, long long microseconds) {
+    fd_set readable, writable;
+    FD_ZERO(&readable);
+    FD_ZERO(&writable);
+    for (int i = 0; i < reads.count; ++i) {
+        FD_SET(reads.sockets[i], &readable);
+    }
+    for (int i = 0; i < writes.count; ++i) {
+        FD_SET(writes.sockets[i], &writable);
+    }
+    timeval limit;
+    int ready = ::select(capacity, &readable, &writable, nullptr, toTimeval(microseconds, limit));
+    for (int i = 0; i < reads.count; ++i) {
+        reads.ready[i] = ready > 0 && FD_ISSET(reads.sockets[i], &readable);
+    }
+    for (int i = 0; i < writes.count; ++i) {
+        writes.ready[i] = ready > 0 && FD_ISSET(writes.sockets[i], &writable);
+    }
+    return ready == SOCKET_ERROR ? -1 : ready;
+}
+
+SocketLibrary::SocketLibrary() {
+    WSADATA data;
+    int error = WSAStartup(MAKEWORD(2, 2), &data);
+    if (error != 0) {
+        throw InvalidSocketException("WSAStartup failed", error);
+    }
+}
+
+SocketLibrary::~SocketLibrary() { WSACleanup(); }
+
+} // namespace ZARN

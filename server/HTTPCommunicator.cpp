@@ -1,0 +1,129 @@
+#include "server/HTTPCommunicator.h"
+
+#include "core/Exception.h"
+#include "core/StringTokenizer.h"
+#include "core/Trace.h"
+#include "net/InetAddress.h"
+#include "server/RequestPath.h"
+#include "system/Clock.h"
+#include "system/Date.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace ZARN {
+
+namespace {
+
+const char* orNull(const String& s) { return s.getContents() != nullptr ? s.getContents() : "(null)"; }
+
+long long addressOf(const void* object) {
+    return static_cast<long long>(reinterpret_cast<intptr_t>(object));
+}
+
+} // namespace
+
+HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
+                                   const std::shared_ptr<ContextLink>& link)
+    : Thread(0), stream(connection), owner(link) {
+    trace("\r\n");
+    trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
+    documentRoot = owner->documentRoot();
+    limits = owner->limits();
+    owner->handlerStarted(); // last: nothing after it can throw
+}
+
+HTTPCommunicator::~HTTPCommunicator() {
+    trace("[%lld] HTTPCommunicator::~HTTPCommunicator()\r\n", addressOf(this));
+    delete stream;
+    owner->handlerFinished();
+}
+
+void HTTPCommunicator::run() {
+    if (stream == nullptr) {
+        trace("HTTPCommunicator::run() :Error socket is null\r\n");
+        delete this;
+        return;
+    }
+    try {
+        stream->setNonBlocking(true); // as on Windows, where it comes from the listening socket
+        String method, path;
+        if (readHead(method, path)) {
+            trace("Method [%s]\r\n", orNull(method));
+            trace("Path   [%s]\r\n", orNull(path));
+            if (method.equals("GET") == 1) {
+                mapRequestPath(path);
+                sendResponse(path);
+            } else if (method.equals("HEAD") == 1) {
+                mapRequestPath(path);
+                sendHeader(path);
+            } else {
+                stream->sendFormat("HTTP/1.0 400 Unsupported method\r\n\r\n");
+            }
+        }
+        closeConnection();
+    } catch (const Exception& e) {
+        trace("HTTPCommunicator::run() :%s\r\n", e.getMessage() != nullptr ? e.getMessage() : "");
+    } catch (...) {
+        trace("HTTPCommunicator::run() :unexpected failure\r\n");
+    }
+    delete this;
+}
+
+// Answers false when the head broke a limit: the connection is then closed unanswered.
+bool HTTPCommunicator::readHead(String& method, String& path) {
+    char line[1024];
+    uint64_t deadline = monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
+    for (int lines = 0;; ++lines) {
+        if (lines == limits.maxHeadLines) {
+            trace("HTTPCommunicator: request head longer than %d lines\r\n", lines);
+            return false;
+        }
+        uint64_t now = monotonicMilliseconds();
+        if (now >= deadline) {
+            trace("HTTPCommunicator: request head not complete in time\r\n");
+            return false;
+        }
+        int length = stream->readLine(line, sizeof line, static_cast<long long>(deadline - now));
+        if (length <= 0) {
+            // Closed or failed: answer what the first line asked. Out of time: give up.
+            return monotonicMilliseconds() < deadline;
+        }
+        if (lines == 0 && line[0] != '\0') {
+            StringTokenizer tokenizer(line, " \t,");
+            if (tokenizer.nextToken(method) != nullptr) {
+                tokenizer.nextToken(path);
+            }
+        }
+        if (std::strstr(line, "GET") != nullptr) {
+            logRequestLine(line);
+        }
+        if (length == 2) {
+            return true;
+        }
+    }
+}
+
+void HTTPCommunicator::logRequestLine(const char* line) {
+    InetAddress peer;
+    stream->getPeerName(peer.getAddress());
+    Date now(0);
+    // One append, so that entries of concurrent handlers never mix.
+    String entry(now.getText());
+    entry.append(" [").append(peer.getHostAddress()).append("]  ").append(line);
+    owner->appendLog(entry.getContents());
+}
+
+void HTTPCommunicator::closeConnection() {
+    if (!stream->isOpen()) {
+        return;
+    }
+    // Take in what the client still sent, so that closing does not reset the connection under
+    // the response it has yet to read.
+    char scratch[4096];
+    for (int i = 0; i < 16 && stream->receive(scratch, sizeof scratch) > 0; ++i) {
+    }
+    stream->close();
+}
+
+} // namespace ZARN

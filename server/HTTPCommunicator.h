@@ -1,0 +1,53 @@
+#pragma once
+#include "core/String.h"
+#include "net/SocketStream.h"
+#include "server/ServerContext.h"
+#include "system/Thread.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZARN {
+
+class File;
+
+// Serves one HTTP/1.0 request on its own thread: reads the head, logs the lines that contain
+// GET, answers GET and HEAD from the document root and anything else with 400, closes the
+// connection and deletes itself.
+class HTTPCommunicator : public Thread {
+public:
+    static constexpr int transferChunk = 65536;
+
+    // Takes ownership of stream once constructed; when construction throws, the caller still
+    // owns it. Throws InvalidHandleException when no thread can be made.
+    HTTPCommunicator(SocketStream* stream, const std::shared_ptr<ContextLink>& owner);
+    ~HTTPCommunicator() override;
+
+    void run() override;
+
+    // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for
+    // the 404 answer.
+    int sendResponse(const String& path);
+    int sendHeader(const String& path);
+
+    static const char* getContentType(const char* path);
+
+private:
+    bool readHead(String& method, String& path);
+    void logRequestLine(const char* line);
+    // Opens the file a mapped path names below the document root, unless the path is refused.
+    bool openRequested(const String& path, File& file, String& fullPath);
+    void sendNotFound(bool withBody);
+    // The 200 head for an open file into head; answers its length.
+    int formatHead(File& file, const String& path, char* head, int size);
+    // Sends head and then the file; answers the number of file bytes sent.
+    uint64_t transfer(File& file, const char* head, int headLength);
+    void closeConnection();
+
+    SocketStream* stream;
+    std::shared_ptr<ContextLink> owner;
+    String documentRoot;
+    ServerLimits limits;
+};
+
+} // namespace ZARN

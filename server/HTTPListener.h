@@ -1,0 +1,46 @@
+#pragma once
+#include "net/SocketStream.h"
+#include "server/ServerContext.h"
+#include "system/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace ZARN {
+
+// The accepting thread: listens on the owner's port on every local IPv4 address and hands each
+// connection to a new, self-deleting HTTPCommunicator. The owner starts it, stops it, waits for
+// its thread and then deletes it; handlers already running live on.
+class HTTPListener : public Thread {
+public:
+    static constexpr int backlog = 128;
+    // How long a wait in the accept loop may last; a stop is noticed within it.
+    static constexpr long stopLatencyMicroseconds = 50000;
+
+    // Logs "Bind failed.\r\n" or "Listen failed.\r\n" when the port cannot be used; throws
+    // InvalidSocketException when no socket can be made at all.
+    explicit HTTPListener(ServerContext& owner);
+    ~HTTPListener() override;
+
+    void run() override;
+    // May be called from any thread.
+    void stop();
+
+    // The listening stream, or null after logging why not.
+    SocketStream* createServerSocket(uint16_t port);
+    // The system's error code of a failed bind or listen, 0 otherwise.
+    int getSetupError() const { return setupError; }
+    bool isListening() const { return stream != nullptr; }
+
+private:
+    void acceptOne(SocketStream& listening);
+
+    std::shared_ptr<ContextLink> owner;
+    SocketStream* stream = nullptr;
+    std::atomic<int> running{0};
+    int setupError = 0;
+    int maxHandlers;
+};
+
+} // namespace ZARN

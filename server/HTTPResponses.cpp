@@ -1,0 +1,186 @@
+// The answers of HTTPCommunicator: the file responses, their heads and content types.
+#include "server/HTTPCommunicator.h"
+
+#include "core/Trace.h"
+#include "net/SocketSelector.h"
+#include "server/RequestPath.h"
+#include "system/Clock.h"
+#include "system/Date.h"
+#include "system/File.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace ZARN {
+
+namespace {
+
+struct ContentType {
+    const char* extension;
+    const char* type;
+};
+
+const ContentType contentTypes[] = {
+    {".html", "text/html"}, {".txt", "text/plain"},      {".jpg", "image/jpeg"},
+    {".gif", "image/gif"},  {".png", "image/png"},       {".bmp", "image/bmp"},
+    {".zip", "application/zip"}, {".tar", "application/tar"},
+};
+
+const char notFoundHead[] = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
+const char notFoundBody[] = "Sorry, File Not Found";
+
+} // namespace
+
+const char* HTTPCommunicator::getContentType(const char* path) {
+    if (path != nullptr) {
+        for (const ContentType& row : contentTypes) {
+            if (std::strstr(path, row.extension) != nullptr) {
+                return row.type;
+            }
+        }
+    }
+    return "*/*";
+}
+
+bool HTTPCommunicator::openRequested(const String& path, File& file, String& fullPath) {
+    fullPath = documentRoot;
+    fullPath.append(path.getContents());
+    if (isRefusedPath(path.getContents(), fullPath.getLength())) {
+        return false;
+    }
+    return file.open(fullPath.getContents(), File::shareRead) == 1;
+}
+
+void HTTPCommunicator::sendNotFound(bool withBody) {
+    char answer[sizeof notFoundHead + sizeof notFoundBody];
+    std::snprintf(answer, sizeof answer, "%s%s", notFoundHead, withBody ? notFoundBody : "");
+    stream->send(answer, static_cast<int>(std::strlen(answer)), 0, 30);
+}
+
+int HTTPCommunicator::formatHead(File& file, const String& path, char* head, int size) {
+    uint64_t length = file.getSize();
+    FileTime written;
+    file.getFileTime(written);
+    Date now(1);
+    Date modified(written, 1);
+    String name = owner->serverName();
+    int n = std::snprintf(head, static_cast<std::size_t>(size),
+                          "HTTP/1.0 200 OK\r\n"
+                          "MIME-Version: 1.0\r\n"
+                          "Server: %s \r\n"
+                          "Date: %s\r\n"
+                          "Content-Type: %s\r\n"
+                          "Last-Modified: %s\r\n"
+                          "Content-Length: %" PRIu64 "\r\n"
+                          "\r\n",
+                          name.getContents() != nullptr ? name.getContents() : "", now.getText(),
+                          getContentType(path.getContents()), modified.getText(), length);
+    return n < 0 ? 0 : n < size ? n : size - 1;
+}
+
+int HTTPCommunicator::sendResponse(const String& path) {
+    File file;
+    String fullPath;
+    int result = 0;
+    if (!openRequested(path, file, fullPath)) {
+        sendNotFound(true);
+        owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
+    } else {
+        char head[2048];
+        int headLength = formatHead(file, path, head, sizeof head);
+        trace("fullpath %s\r\n", fullPath.getContents());
+        uint64_t size = file.getSize();
+        uint64_t sent = transfer(file, head, headLength);
+        if (sent == size) {
+            owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n", fullPath.getContents(),
+                             sent);
+        } else {
+            owner->logFormat("    Transfer aborted %s\r\n", fullPath.getContents());
+        }
+        file.close();
+        result = 1;
+    }
+    trace("HTTPCommunicator::sendResponse terminated\r\n");
+    return result;
+}
+
+int HTTPCommunicator::sendHeader(const String& path) {
+    File file;
+    String fullPath;
+    int result = 0;
+    if (!openRequested(path, file, fullPath)) {
+        sendNotFound(false);
+        owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
+    } else {
+        char head[2048];
+        int headLength = formatHead(file, path, head, sizeof head);
+        trace("fullpath %s\r\n", fullPath.getContents());
+        stream->send(head, headLength, 0, 30);
+        file.close();
+        result = 1;
+    }
+    trace("HTTPCommunicator::sendHeader terminated\r\n");
+    return result;
+}
+
+// The head goes out together with the first piece of the file, so that a small file costs one
+// send. Bytes the client sends meanwhile are read and dropped; the transfer ends at the end of
+// the file, when the client goes away, when a send falls short, or after stallSeconds without
+// progress.
+uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength) {
+    std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(headLength) + transferChunk]);
+    std::memcpy(buffer.get(), head, static_cast<std::size_t>(headLength));
+    int pending = headLength; // head bytes still to go in front of the next piece
+    stream->setNonBlocking(true);
+    stream->setNoDelay(true);
+    SocketSelector selector(limits.stallSeconds, 0);
+    uint64_t total = 0;
+    for (;;) {
+        selector.clear();
+        selector.addRead(stream);
+        selector.addWrite(stream);
+        int ready = stream->hasBufferedInput() ? 1 : selector.select();
+        if (ready < 0) {
+            trace("Socket error\r\n");
+            break;
+        }
+        if (ready == 0) {
+            trace("Transfer stalled.\r\n");
+            break;
+        }
+        if (stream->hasBufferedInput() || selector.isReadable(stream)) {
+            char scratch[256];
+            if (stream->receive(scratch, sizeof scratch) == 0) {
+                stream->shutdown(Socket::shutdownBoth);
+                stream->close();
+                trace("Peer closed.\r\n");
+                break;
+            }
+        }
+        if (!selector.isWritable(stream)) {
+            continue;
+        }
+        uint32_t read = 0;
+        file.read(buffer.get() + pending, transferChunk, &read);
+        if (read == 0 && pending == 0) {
+            trace("File end or read error.\r\n");
+            break;
+        }
+        int length = pending + static_cast<int>(read);
+        int sent = stream->send(buffer.get(), length, 0, limits.stallSeconds);
+        if (sent < length) {
+            if (sent > pending) {
+                total += static_cast<uint64_t>(sent - pending);
+            }
+            trace("Connection closed.\r\n");
+            break;
+        }
+        total += read;
+        pending = 0;
+    }
+    return total;
+}
+
+} // namespace ZARN

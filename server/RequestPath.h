@@ -1,0 +1,18 @@
+#pragma once
+#include "core/String.h"
+
+namespace ZARN {
+
+// A request path as the handler uses it: "/" becomes "/index.html", any other path has its
+// slashes turned into backslashes.
+void mapRequestPath(String& path);
+
+// Whether a mapped request path must be answered with 404 before anything is opened: it does
+// not start with a separator (it would extend the root's own name), it holds a ':' or a control
+// character, a segment ends in a dot or a blank (Windows strips those, so ".. " would climb out
+// of the root) or is a run of dots and blanks with two dots, a segment names a Windows device
+// (CON, PRN, AUX, NUL, COM0-9, LPT0-9, also with superscript digits, any case, any extension),
+// or the full path would reach 260 characters. The same rules hold on every platform.
+bool isRefusedPath(const char* mappedPath, int fullPathLength);
+
+} // namespace ZARN

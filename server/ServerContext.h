@@ -1,0 +1,82 @@
+#pragma once
+#include "core/Format.h"
+#include "core/String.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace ZARN {
+
+class ContextLink;
+
+// Limits on what one client may cost the server.
+struct ServerLimits {
+    int headTimeoutMilliseconds = 20000; // the whole request head must arrive within this
+    int maxHeadLines = 100;
+    int stallSeconds = 60;               // a transfer without progress for this long is aborted
+    int maxHandlers = 256;               // connections served at once; others wait in the backlog
+};
+
+// The owner of a listener and of its connection handlers: the main window, the headless
+// program, a test. Everything here may be called from any thread.
+class ServerContext {
+public:
+    ServerContext();
+    virtual ~ServerContext();
+    ServerContext(const ServerContext&) = delete;
+    ServerContext& operator=(const ServerContext&) = delete;
+
+    virtual uint16_t port() const = 0;
+    virtual String documentRoot() const = 0;
+    virtual String serverName() const = 0;
+    // Texts carry their own "\r\n".
+    virtual void appendLog(const char* text) = 0;
+    virtual ServerLimits limits() const { return ServerLimits{}; }
+
+    // Formats into 1024 bytes (longer texts are cut to 1023 characters) and appends the text.
+    void logFormat(const char* format, ...) ZARN_PRINTF(2, 3);
+
+    // What server threads hold instead of the owner itself, since they may outlive it.
+    const std::shared_ptr<ContextLink>& getLink() const { return link; }
+
+protected:
+    // The first act of a derived owner's destructor: waits for calls in progress and makes
+    // every later call from a server thread a no-op.
+    void disconnectServerThreads();
+
+private:
+    std::shared_ptr<ContextLink> link;
+};
+
+// The server threads' way to their owner. Once the owner has cut it, calls are dropped and
+// copies come back empty. It also counts the connection handlers that are alive.
+class ContextLink {
+public:
+    explicit ContextLink(ServerContext& owner) : context(&owner) {}
+
+    void cut();
+
+    void appendLog(const char* text);
+    void logFormat(const char* format, ...) ZARN_PRINTF(2, 3);
+    String documentRoot() const;
+    String serverName() const;
+    ServerLimits limits() const;
+
+    void handlerStarted();
+    void handlerFinished();
+    int activeHandlers() const;
+    // Waits at most milliseconds until fewer than count handlers are alive; true if so.
+    bool waitForHandlersBelow(int count, int milliseconds) const;
+
+private:
+    mutable std::mutex lock;
+    ServerContext* context;
+
+    mutable std::mutex handlerLock;
+    mutable std::condition_variable handlerGone;
+    int handlers = 0;
+};
+
+} // namespace ZARN

@@ -1,0 +1,39 @@
+#include "system/File.h"
+
+#include "core/Exception.h"
+
+namespace ZARN {
+
+File::~File() { close(); }
+
+int File::open(const char* path, uint32_t shareMode) {
+    if (handle != closedFile) {
+        throw AlreadyOpenedException("FileAlreadyOpened", 0);
+    }
+    if (path == nullptr) {
+        return 0;
+    }
+    NativeFile opened = openNative(path, shareMode);
+    if (opened == closedFile) {
+        return 0;
+    }
+    handle = opened;
+    name = path;
+    return 1;
+}
+
+void File::close() {
+    if (handle != closedFile) {
+        closeNative(handle);
+        handle = closedFile;
+    }
+}
+
+NativeFile File::getHandle() const {
+    if (handle == closedFile) {
+        throw InvalidHandleException("File::getHandle,1,InvalidFileHandle\n", 0);
+    }
+    return handle;
+}
+
+} // namespace ZARN

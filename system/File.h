@@ -1,0 +1,47 @@
+#pragma once
+#include "core/Object.h"
+#include "core/String.h"
+#include "system/FileTime.h"
+
+#include "system/NativeTypes.h"
+
+#include <cstdint>
+
+namespace ZARN {
+
+// One file opened for reading. Paths may use backslashes as separators on every platform.
+class File : public Object {
+public:
+    // Share modes of open: FILE_SHARE_READ lets others only read while the file is open.
+    static constexpr uint32_t shareRead = 0x00000001;
+
+    File() = default;
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // 1 when the path names a regular file that could be opened, 0 otherwise. Throws
+    // AlreadyOpenedException "FileAlreadyOpened" when this File is already open.
+    int open(const char* path, uint32_t shareMode);
+    virtual void close();
+    virtual bool flush();
+
+    // The handle; throws InvalidHandleException when the file is closed.
+    NativeFile getHandle() const;
+    uint64_t getSize() const;
+    void getFileTime(FileTime& lastWrite) const;
+    // False or *bytesRead == 0 at the end of the file or on a read error.
+    bool read(void* buffer, uint32_t count, uint32_t* bytesRead);
+
+    const String& getName() const { return name; }
+
+private:
+    // The per-OS open for reading; closedFile when it fails.
+    static NativeFile openNative(const char* path, uint32_t shareMode);
+    static void closeNative(NativeFile file);
+
+    NativeFile handle = closedFile;
+    String name;
+};
+
+} // namespace ZARN

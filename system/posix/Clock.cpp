@@ -1,0 +1,13 @@
+#include "system/Clock.h"
+
+#include <ctime>
+
+namespace ZARN {
+
+uint64_t monotonicMilliseconds() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000 + static_cast<uint64_t>(now.tv_nsec) / 1000000;
+}
+
+} // namespace ZARN

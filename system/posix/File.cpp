@@ -1,0 +1,74 @@
+#include "system/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace ZARN {
+
+NativeFile File::openNative(const char* path, uint32_t) {
+    // The share mode has no POSIX counterpart: nothing locks a file against writers here.
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are served, as
+    // CreateFileA without backup semantics refuses directories.
+    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return closedFile;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return closedFile;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// A read-only descriptor has nothing to flush, so unlike the Windows close there is no fsync.
+void File::closeNative(NativeFile file) { ::close(file); }
+
+bool File::flush() { return fsync(getHandle()) == 0; }
+
+uint64_t File::getSize() const {
+    struct stat status;
+    if (fstat(getHandle(), &status) != 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(status.st_size);
+}
+
+void File::getFileTime(FileTime& lastWrite) const {
+    struct stat status;
+    lastWrite = FileTime{};
+    if (fstat(getHandle(), &status) != 0) {
+        return;
+    }
+    // 100-nanosecond ticks from 1601 to 1970.
+    constexpr int64_t epochOffset = 116444736000000000LL;
+    int64_t ticks = epochOffset + static_cast<int64_t>(status.st_mtim.tv_sec) * 10000000 +
+                    status.st_mtim.tv_nsec / 100;
+    if (ticks < 0) {
+        ticks = 0;
+    }
+    lastWrite.lowDateTime = static_cast<uint32_t>(ticks);
+    lastWrite.highDateTime = static_cast<uint32_t>(static_cast<uint64_t>(ticks) >> 32);
+}
+
+bool File::read(void* buffer, uint32_t count, uint32_t* bytesRead) {
+    ssize_t done;
+    do {
+        done = ::read(getHandle(), buffer, count);
+    } while (done < 0 && errno == EINTR);
+    *bytesRead = done > 0 ? static_cast<uint32_t>(done) : 0;
+    return done >= 0;
+}
+
+} // namespace ZARN
