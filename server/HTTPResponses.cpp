@@ -153,6 +153,9 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
         if (stream->hasBufferedInput() || selector.isReadable(stream)) {
             char scratch[256];
             if (stream->receive(scratch, sizeof scratch) == 0) {
+                if (pending > 0) {
+                    stream->send(buffer.get(), pending, 0, limits.stallSeconds); // the head goes first, always
+                }
                 stream->shutdown(Socket::shutdownBoth);
                 stream->close();
                 trace("Peer closed.\r\n");

@@ -1,0 +1,153 @@
+#include "ServerFixture.h"
+
+#include <string>
+#include <vector>
+
+using namespace ZARN;
+using namespace ZARN::test;
+
+namespace {
+
+// Sun, 06 Nov 1994 08:49:37 GMT
+constexpr int64_t november1994 = 784111777;
+
+const std::string indexBody = "<html>hello</html>";
+
+std::string head(const std::string& type, std::size_t length) {
+    return "HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ZarnWebServer 1.1 \r\nDate: <now>\r\n"
+           "Content-Type: " + type + "\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+const std::string notFound = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
+const std::string notFoundBody = "Sorry, File Not Found";
+const std::string badMethod = "HTTP/1.0 400 Unsupported method\r\n\r\n";
+
+struct Exchange {
+    const char* name;
+    std::string request;
+    std::string response;
+    std::vector<std::string> log;
+};
+
+void PrintTo(const Exchange& e, std::ostream* out) { *out << e.name; }
+
+class Exchanges : public ServerFixture, public testing::WithParamInterface<Exchange> {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        folder.write("index.html", indexBody);
+        folder.write("a.txt", "alpha\n");
+        folder.write("sp ace.txt", "blank\n");
+        folder.write("empty.txt", "");
+        folder.makeFolder("sub");
+        folder.write("sub/b.html", "<b>b</b>");
+        folder.write("secret.txt", "secret\n");
+        for (const char* name : {"index.html", "a.txt", "sp ace.txt", "empty.txt", "sub/b.html"}) {
+            folder.setModified(name, november1994);
+        }
+        startServer();
+    }
+};
+
+const std::string sep = std::string(1, '\\'); // the mapped paths' separator
+
+} // namespace
+
+TEST_P(Exchanges, BytesOnTheWireAndLog) {
+    const Exchange& e = GetParam();
+    EXPECT_EQ(withoutDate(exchange(e.request)), e.response);
+    EXPECT_EQ(normalisedLog(), e.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HTTPCommunicator, Exchanges,
+    testing::Values(
+        Exchange{"GetIndex", "GET / HTTP/1.0\r\n\r\n", head("text/html", 18) + indexBody,
+                 {"<date> [127.0.0.1]  GET / HTTP/1.0\r\n",
+                  "    Transfer completed <root>/index.html  18 bytes\r\n"}},
+        Exchange{"HeadIndex", "HEAD / HTTP/1.0\r\n\r\n", head("text/html", 18), {}},
+        Exchange{"GetWithHeaders",
+                 "GET /a.txt HTTP/1.0\r\nHost: x\r\nUser-Agent: GETTER\r\n\r\n",
+                 head("text/plain", 6) + "alpha\n",
+                 {"<date> [127.0.0.1]  GET /a.txt HTTP/1.0\r\n",
+                  "<date> [127.0.0.1]  User-Agent: GETTER\r\n",
+                  "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
+        Exchange{"SubFolderMapsToBackslashes", "GET /sub/b.html HTTP/1.0\r\n\r\n",
+                 head("text/html", 8) + "<b>b</b>",
+                 {"<date> [127.0.0.1]  GET /sub/b.html HTTP/1.0\r\n",
+                  "    Transfer completed <root>" + sep + "sub" + sep + "b.html  8 bytes\r\n"}},
+        Exchange{"EmptyFile", "GET /empty.txt HTTP/1.0\r\n\r\n", head("text/plain", 0),
+                 {"<date> [127.0.0.1]  GET /empty.txt HTTP/1.0\r\n",
+                  "    Transfer completed <root>" + sep + "empty.txt  0 bytes\r\n"}},
+        Exchange{"GetMissing", "GET /nope.txt HTTP/1.0\r\n\r\n", notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /nope.txt HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "nope.txt\r\n"}},
+        Exchange{"HeadMissing", "HEAD /nope.txt HTTP/1.0\r\n\r\n", notFound,
+                 {"    Failed to open file: <root>" + sep + "nope.txt\r\n"}},
+        Exchange{"Folder", "GET /sub HTTP/1.0\r\n\r\n", notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /sub HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "sub\r\n"}},
+        Exchange{"DotDot", "GET /sub/../secret.txt HTTP/1.0\r\n\r\n", notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /sub/../secret.txt HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "sub" + sep + ".." + sep +
+                      "secret.txt\r\n"}},
+        Exchange{"DotDotBlank", "HEAD \"/sub/.. /secret.txt\" HTTP/1.0\r\n\r\n", notFound,
+                 {"    Failed to open file: <root>" + sep + "sub" + sep + ".. " + sep +
+                      "secret.txt\r\n"}},
+        Exchange{"Device", "HEAD /sub/CON.txt HTTP/1.0\r\n\r\n", notFound,
+                 {"    Failed to open file: <root>" + sep + "sub" + sep + "CON.txt\r\n"}},
+        Exchange{"Post", "POST / HTTP/1.0\r\n\r\n", badMethod, {}},
+        Exchange{"LowerCaseGet", "get / HTTP/1.0\r\n\r\n", badMethod, {}},
+        Exchange{"NothingButGet", "GET\r\n\r\n", badMethod,
+                 {"<date> [127.0.0.1]  GET\r\n"}},
+        Exchange{"NoVersion", "GET /a.txt\r\n\r\n", notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /a.txt\r\n",
+                  "    Failed to open file: <root>" + sep + "a.txt\r\n\r\n"}},
+        Exchange{"Commas", "GET,/a.txt,HTTP/1.0\r\n\r\n", head("text/plain", 6) + "alpha\n",
+                 {"<date> [127.0.0.1]  GET,/a.txt,HTTP/1.0\r\n",
+                  "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
+        Exchange{"Tabs", "GET\t/a.txt\tHTTP/1.0\r\n\r\n", head("text/plain", 6) + "alpha\n",
+                 {"<date> [127.0.0.1]  GET\t/a.txt\tHTTP/1.0\r\n",
+                  "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
+        Exchange{"QuotedBlank", "GET \"/sp ace.txt\" HTTP/1.0\r\n\r\n",
+                 head("text/plain", 6) + "blank\n",
+                 {"<date> [127.0.0.1]  GET \"/sp ace.txt\" HTTP/1.0\r\n",
+                  "    Transfer completed <root>" + sep + "sp ace.txt  6 bytes\r\n"}}));
+
+TEST_F(ServerFixture, LoneLineFeedsDoNotEndTheHead) {
+    folder.write("a.txt", "alpha\n");
+    startServer();
+    TestClient client(port);
+    ASSERT_TRUE(client.sendAll("GET /a.txt HTTP/1.0\n\n"));
+    EXPECT_EQ(client.receive(1, 300), "") << "no line is complete yet";
+    // The client's close ends the head; the head of the answer still goes out first.
+    client.shutdownSending();
+    std::string response = client.receiveAll();
+    EXPECT_EQ(response.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << response;
+    EXPECT_EQ(response.find("alpha"), std::string::npos);
+    ASSERT_TRUE(context->waitForLog(2));
+    std::vector<std::string> log = normalisedLog();
+    EXPECT_EQ(log[0], "<date> [127.0.0.1]  GET /a.txt HTTP/1.0\n\n");
+    EXPECT_EQ(log[1], "    Transfer aborted <root>" + sep + "a.txt\r\n");
+}
+
+TEST_F(ServerFixture, LongRequestLinesAreCutAt1023Bytes) {
+    startServer();
+    std::string path = "/" + std::string(1100, 'x');
+    std::string response = exchange("GET " + path + " HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(response, notFound + notFoundBody);
+    std::vector<std::string> log = normalisedLog();
+    ASSERT_EQ(log.size(), 2u);
+    // The first 1023 bytes are the request line; the rest is read as another head line.
+    EXPECT_EQ(log[0], "<date> [127.0.0.1]  GET " + path.substr(0, 1019));
+    std::string failed = "    Failed to open file: " + folder.path() + sep + std::string(1018, 'x') + "\r\n";
+    EXPECT_EQ(context->log()[1], failed.substr(0, 1023)) << "log texts are cut at 1023 characters";
+}
+
+TEST_F(ServerFixture, AClientThatClosesWithoutAskingGetsThe400Answer) {
+    startServer();
+    TestClient client(port);
+    client.shutdownSending();
+    EXPECT_EQ(client.receiveAll(), badMethod);
+}

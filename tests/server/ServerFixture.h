@@ -1,0 +1,82 @@
+#pragma once
+#include "server/HTTPListener.h"
+#include "support/TestContext.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace ZARN::test {
+
+// A listener on a free loopback port over a scratch document root.
+class ServerFixture : public testing::Test {
+protected:
+    void SetUp() override { startSockets(); }
+
+    void TearDown() override {
+        stopServer();
+        if (context) {
+            // Handlers may still be finishing their connections.
+            context->getLink()->waitForHandlersBelow(1, 10000);
+            context.reset();
+        }
+    }
+
+    void startServer(ServerLimits limits = ServerLimits{}) {
+        port = freePort();
+        context = std::make_unique<TestContext>(port, folder.path(), limits);
+        listener = std::make_unique<HTTPListener>(*context);
+        ASSERT_TRUE(listener->isListening());
+        listener->start();
+    }
+
+    void stopServer() {
+        if (listener) {
+            listener->stop();
+            ASSERT_TRUE(listener->wait(10000));
+            listener.reset();
+        }
+    }
+
+    // Sends request and answers everything the server sent until it closed.
+    std::string exchange(const std::string& request) {
+        TestClient client(port);
+        EXPECT_TRUE(client.connected());
+        EXPECT_TRUE(client.sendAll(request));
+        return client.receiveAll();
+    }
+
+    // The log with the local-time prefix of request entries and the root made fixed.
+    std::vector<std::string> normalisedLog() const {
+        static const std::regex prefix(
+            "^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{2} [A-Z][a-z]{2} [ 0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
+        std::vector<std::string> texts;
+        for (std::string text : context->log()) {
+            text = std::regex_replace(text, prefix, "<date> ");
+            for (std::size_t at; (at = text.find(folder.path())) != std::string::npos;) {
+                text.replace(at, folder.path().size(), "<root>");
+            }
+            texts.push_back(text);
+        }
+        return texts;
+    }
+
+    ScratchFolder folder;
+    uint16_t port = 0;
+    std::unique_ptr<TestContext> context;
+    std::unique_ptr<HTTPListener> listener;
+};
+
+// A response with its Date header checked for form and replaced by "Date: <now>".
+inline std::string withoutDate(const std::string& response) {
+    static const std::regex date(
+        "\r\nDate: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{2} [A-Z][a-z]{2} [0-9]{4} "
+        "[0-9]{2}:[0-9]{2}:[0-9]{2} GMT\r\n");
+    return std::regex_replace(response, date, "\r\nDate: <now>\r\n");
+}
+
+} // namespace ZARN::test

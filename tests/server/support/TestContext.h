@@ -1,0 +1,53 @@
+#pragma once
+#include "server/ServerContext.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ZARN::test {
+
+// An owner for listeners under test: it keeps every log text in order.
+class TestContext : public ServerContext {
+public:
+    TestContext(uint16_t port, std::string root, ServerLimits limits = ServerLimits{})
+        : portNumber(port), root(std::move(root)), serverLimits(limits) {}
+    ~TestContext() override { disconnectServerThreads(); }
+
+    uint16_t port() const override { return portNumber; }
+    String documentRoot() const override { return String(root.c_str()); }
+    String serverName() const override { return String("ZarnWebServer 1.1"); }
+    ServerLimits limits() const override { return serverLimits; }
+    void appendLog(const char* text) override {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            texts.emplace_back(text);
+        }
+        changed.notify_all();
+    }
+
+    std::vector<std::string> log() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return texts;
+    }
+
+    // Waits until the log holds at least count texts; false after the time-out.
+    bool waitForLog(std::size_t count, int milliseconds = 10000) const {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                [&] { return texts.size() >= count; });
+    }
+
+private:
+    const uint16_t portNumber;
+    const std::string root;
+    const ServerLimits serverLimits;
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;
+    std::vector<std::string> texts;
+};
+
+} // namespace ZARN::test

@@ -1,0 +1,59 @@
+#pragma once
+// What the server tests need of the operating system: a raw loopback client, a scratch
+// folder and files with chosen sizes and times.
+#include <cstdint>
+#include <string>
+
+namespace ZARN::test {
+
+// A blocking TCP client on 127.0.0.1 whose every receive gives up after a time-out.
+class TestClient {
+public:
+    // Connects or fails the calling test (check connected()).
+    explicit TestClient(uint16_t port);
+    ~TestClient();
+    TestClient(const TestClient&) = delete;
+    TestClient& operator=(const TestClient&) = delete;
+
+    bool connected() const;
+    bool sendAll(const std::string& bytes);
+    // Everything until the server closes, or until timeoutMilliseconds pass without a byte.
+    std::string receiveAll(int timeoutMilliseconds = 10000);
+    // Up to count bytes (fewer when the server closes or the time-out passes).
+    std::string receive(std::size_t count, int timeoutMilliseconds = 10000);
+    // Counts and drops everything until the server closes; -1 on a time-out.
+    int64_t drainAll(int timeoutMilliseconds = 30000);
+    // Whether the server closed the connection within the time-out (no byte came).
+    bool closedByServer(int timeoutMilliseconds);
+    void shutdownSending();
+    void close();
+
+private:
+    intptr_t socket;
+};
+
+// A port that was free a moment ago.
+uint16_t freePort();
+void startSockets();
+
+// A fresh folder below the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    // The folder's path as the server takes it (native separators, no trailing one).
+    const std::string& path() const { return root; }
+    // Writes a file below the folder; relative uses '/'.
+    void write(const std::string& relative, const std::string& contents) const;
+    // A file of size bytes that takes no room where the file system allows (sparse).
+    bool writeSparse(const std::string& relative, uint64_t size) const;
+    // Sets the last-write time, in seconds since 1970 (UTC).
+    void setModified(const std::string& relative, int64_t unixSeconds) const;
+    void makeFolder(const std::string& relative) const;
+
+private:
+    std::string native(const std::string& relative) const;
+    std::string root;
+};
+
+} // namespace ZARN::test

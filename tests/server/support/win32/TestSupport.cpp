@@ -1,0 +1,185 @@
+#include "support/TestSupport.h"
+
+#include "net/InetAddress.h"
+#include "net/SocketLibrary.h"
+#include "net/SocketStream.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace ZARN::test {
+
+namespace {
+
+SOCKET asSocket(intptr_t s) { return static_cast<SOCKET>(s); }
+
+// >0 a count, 0 closed, -1 failure, -2 time-out.
+long receiveSome(SOCKET s, char* buffer, int size, int timeoutMilliseconds) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    timeval limit = {timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+    if (::select(0, &set, nullptr, nullptr, &limit) <= 0) {
+        return -2;
+    }
+    return ::recv(s, buffer, size, 0);
+}
+
+} // namespace
+
+TestClient::TestClient(uint16_t port) : socket(static_cast<intptr_t>(::socket(AF_INET, SOCK_STREAM, 0))) {
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (asSocket(socket) != INVALID_SOCKET &&
+        ::connect(asSocket(socket), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::closesocket(asSocket(socket));
+        socket = static_cast<intptr_t>(INVALID_SOCKET);
+    }
+}
+
+TestClient::~TestClient() { close(); }
+
+bool TestClient::connected() const { return asSocket(socket) != INVALID_SOCKET; }
+
+bool TestClient::sendAll(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        int n = ::send(asSocket(socket), bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string TestClient::receiveAll(int timeoutMilliseconds) {
+    std::string all;
+    char buffer[65536];
+    long n;
+    while ((n = receiveSome(asSocket(socket), buffer, sizeof buffer, timeoutMilliseconds)) > 0) {
+        all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return all;
+}
+
+std::string TestClient::receive(std::size_t count, int timeoutMilliseconds) {
+    std::string some;
+    char buffer[65536];
+    while (some.size() < count) {
+        std::size_t want = count - some.size() < sizeof buffer ? count - some.size() : sizeof buffer;
+        long n = receiveSome(asSocket(socket), buffer, static_cast<int>(want), timeoutMilliseconds);
+        if (n <= 0) {
+            break;
+        }
+        some.append(buffer, static_cast<std::size_t>(n));
+    }
+    return some;
+}
+
+int64_t TestClient::drainAll(int timeoutMilliseconds) {
+    int64_t total = 0;
+    std::unique_ptr<char[]> buffer(new char[1 << 20]);
+    for (;;) {
+        long n = receiveSome(asSocket(socket), buffer.get(), 1 << 20, timeoutMilliseconds);
+        if (n == -2) {
+            return -1;
+        }
+        if (n <= 0) {
+            return total;
+        }
+        total += n;
+    }
+}
+
+bool TestClient::closedByServer(int timeoutMilliseconds) {
+    char c;
+    return receiveSome(asSocket(socket), &c, 1, timeoutMilliseconds) == 0;
+}
+
+void TestClient::shutdownSending() { ::shutdown(asSocket(socket), SD_SEND); }
+
+void TestClient::close() {
+    if (asSocket(socket) != INVALID_SOCKET) {
+        ::closesocket(asSocket(socket));
+        socket = static_cast<intptr_t>(INVALID_SOCKET);
+    }
+}
+
+void startSockets() { static SocketLibrary library; }
+
+uint16_t freePort() {
+    startSockets();
+    SocketStream probe;
+    InetAddress any(0, INADDR_LOOPBACK);
+    probe.bind(any);
+    return probe.getLocalPort();
+}
+
+ScratchFolder::ScratchFolder() {
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    char name[MAX_PATH];
+    GetTempFileNameA(base, "zrn", 0, name);
+    DeleteFileA(name);
+    CreateDirectoryA(name, nullptr);
+    root = name;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+std::string ScratchFolder::native(const std::string& relative) const {
+    std::string path = root + "\\" + relative;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+void ScratchFolder::write(const std::string& relative, const std::string& contents) const {
+    std::ofstream(native(relative), std::ios::binary) << contents;
+}
+
+bool ScratchFolder::writeSparse(const std::string& relative, uint64_t size) const {
+    HANDLE file = CreateFileA(native(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD ignored;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    bool ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return ok;
+}
+
+void ScratchFolder::setModified(const std::string& relative, int64_t unixSeconds) const {
+    HANDLE file = CreateFileA(native(relative).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    uint64_t ticks = static_cast<uint64_t>(unixSeconds) * 10000000ULL + 116444736000000000ULL;
+    FILETIME time = {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+void ScratchFolder::makeFolder(const std::string& relative) const {
+    std::filesystem::create_directories(native(relative));
+}
+
+} // namespace ZARN::test
