@@ -1,9 +1,14 @@
 # The two commands of the README, and a few conveniences around the CMake presets.
-.PHONY: run test deps native asan windows clean
+.PHONY: run test deps native asan tsan windows clean
 
+PORT ?= 8080
+ROOT ?= www
+
+# Serves the sample site (or ROOT=dir) on PORT until Ctrl+C.
 run: deps
 	cmake --preset native
 	cmake --build --preset native
+	build/native/cli/zarnwebserver --port $(PORT) --root $(ROOT)
 
 test:
 	scripts/test.sh
@@ -11,7 +16,7 @@ test:
 deps:
 	scripts/install-deps.sh
 
-native asan windows:
+native asan tsan windows:
 	scripts/test.sh $@
 
 clean:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every suite: native, native under AddressSanitizer + UBSan, and the
-# 32-bit Windows build under Wine. Runs all of them even when one fails, then prints a summary
+# Builds and runs every suite: native, native under AddressSanitizer + UBSan, the server
+# tests under ThreadSanitizer, and the 32-bit Windows build under Wine. Runs all of them even when one fails, then prints a summary
 # and exits non-zero if any build or test failed.
-# Usage: scripts/test.sh [suite...]   (suites: native asan windows; default: all)
+# Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows; default: all)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,7 +10,7 @@ cd "$root"
 "$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
 
 suites=("$@")
-[ ${#suites[@]} -eq 0 ] && suites=(native asan windows)
+[ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A result

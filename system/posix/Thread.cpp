@@ -105,13 +105,13 @@ Thread::~Thread() {
 void Thread::run() {}
 
 uint32_t Thread::start() {
-    bool wasSuspended;
-    {
-        std::lock_guard<std::mutex> guard(handle->lock);
-        wasSuspended = !handle->started;
-        handle->started = true;
-    }
-    handle->changed.notify_all();
+    ThreadState* state = handle;
+    // Once the lock is released, run may already have deleted this object and the state with
+    // it: nothing of either is touched after that.
+    std::lock_guard<std::mutex> guard(state->lock);
+    bool wasSuspended = !state->started;
+    state->started = true;
+    state->changed.notify_all();
     return wasSuspended ? 1 : 0;
 }
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# End-to-end tests of the headless program: started as a user would, driven over HTTP.
+# Usage: cli_test.sh <path to zarnwebserver>
+set -uo pipefail
+server=$1
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+
+mkdir -p "$work/root/sub"
+printf 'alpha\n' > "$work/root/a.txt"
+printf '<p>index</p>' > "$work/root/index.html"
+
+# A raw request over bash's /dev/tcp; prints the answer.
+request() {
+  local port=$1 text=$2
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '%b' "$text" >&3
+  timeout 10 cat <&3
+  exec 3<&-
+}
+
+# Starts the server on a free port; sets pid and port.
+start() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    "$server" --port "$port" "$@" >"$work/out" 2>"$work/err" &
+    pid=$!
+    for _ in $(seq 50); do
+      grep -q 'serving' "$work/err" 2>/dev/null && return 0
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    wait "$pid" 2>/dev/null
+  done
+  return 1
+}
+
+# Waits up to ten seconds for the process to end; sets status to its exit status, or "hung".
+await() {
+  local p=$1
+  status=hung
+  for _ in $(seq 100); do
+    if ! kill -0 "$p" 2>/dev/null; then wait "$p"; status=$?; return; fi
+    sleep 0.1
+  done
+}
+
+check "--help exits 0" bash -c "'$server' --help | grep -q 'Usage: zarnwebserver'"
+check "--version names the version" bash -c "'$server' --version | grep -qE '^zarnwebserver [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$'"
+"$server" --bogus >/dev/null 2>&1; check "an unknown option exits 2" test $? -eq 2
+"$server" --port 0 >/dev/null 2>"$work/e"; status=$?
+check "an invalid port exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Invalid port number.' '$work/e'"
+"$server" --root "$work/missing" >/dev/null 2>"$work/e"; status=$?
+check "a missing root exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Document root path does not exist.' '$work/e'"
+
+# Serving, the log on standard output, escaping of what a client sent.
+if start --root "$work/root"; then
+  answer=$(request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n')
+  check "GET serves the file" bash -c "printf '%s' \"\$1\" | grep -q '^alpha$'" _ "$answer"
+  request "$port" 'GET /x\001\033[2J HTTP/1.0\r\n\r\n' >/dev/null
+  sleep 0.3
+  check "the log shows the request line" grep -qF '[127.0.0.1]  GET /a.txt HTTP/1.0' "$work/out"
+  check "the log shows the transfer" grep -qF "    Transfer completed $work/root\\a.txt  6 bytes" "$work/out"
+  check "control characters from a client are shown as \\xHH" grep -qF 'GET /x\x01\x1B[2J HTTP/1.0' "$work/out"
+  check "no raw escape character reaches the terminal" bash -c "! grep -q $'\x1b' '$work/out'"
+
+  # A port in use: the log texts, the reason on standard error, exit status 1.
+  "$server" --port "$port" --root "$work/root" >"$work/out2" 2>"$work/err2"; status=$?
+  check "a port in use exits 1" test "$status" -eq 1
+  check "a port in use logs Bind failed and terminated" \
+    bash -c "[ \"\$(cat '$work/out2')\" = \$'Bind failed.\r\nHTTPListener terminated.\r' ]"
+  check "a port in use names the port on standard error" grep -q "port $port" "$work/err2"
+
+  kill -TERM "$pid"
+  await "$pid"
+  check "SIGTERM stops the server with status 0" test "$status" = 0
+else
+  fail "the server did not start"
+fi
+
+# SIGINT while a client holds a connection open; --trace on standard error.
+if start --root "$work/root" --trace; then
+  exec 4<>"/dev/tcp/127.0.0.1/$port"
+  printf 'GET /a.txt HTTP/1.0\r\n' >&4
+  sleep 0.2
+  kill -INT "$pid"
+  await "$pid"
+  check "SIGINT stops the server with status 0" test "$status" = 0
+  exec 4<&-
+  check "--trace writes trace lines to standard error" grep -q 'HTTPListener::HTTPListener()' "$work/err"
+else
+  fail "the server did not start with --trace"
+fi
+
+echo "cli tests: $failures failed"
+[ "$failures" -eq 0 ]
