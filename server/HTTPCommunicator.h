@@ -35,6 +35,8 @@ public:
 private:
     bool readHead(String& method, String& path);
     void logRequestLine(const char* line);
+    // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer.
+    int answerFile(const String& path, bool withBody);
     // Opens the file a mapped path names below the document root, unless the path is refused.
     bool openRequested(const String& path, File& file, String& fullPath);
     void sendNotFound(bool withBody);

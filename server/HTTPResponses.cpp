@@ -81,48 +81,38 @@ int HTTPCommunicator::formatHead(File& file, const String& path, char* head, int
 }
 
 int HTTPCommunicator::sendResponse(const String& path) {
-    File file;
-    String fullPath;
-    int result = 0;
-    if (!openRequested(path, file, fullPath)) {
-        sendNotFound(true);
-        owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
-    } else {
-        char head[2048];
-        int headLength = formatHead(file, path, head, sizeof head);
-        trace("fullpath %s\r\n", fullPath.getContents());
-        uint64_t size = file.getSize();
-        uint64_t sent = transfer(file, head, headLength);
-        if (sent == size) {
-            owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n", fullPath.getContents(),
-                             sent);
-        } else {
-            owner->logFormat("    Transfer aborted %s\r\n", fullPath.getContents());
-        }
-        file.close();
-        result = 1;
-    }
+    int result = answerFile(path, true);
     trace("HTTPCommunicator::sendResponse terminated\r\n");
     return result;
 }
 
 int HTTPCommunicator::sendHeader(const String& path) {
-    File file;
-    String fullPath;
-    int result = 0;
-    if (!openRequested(path, file, fullPath)) {
-        sendNotFound(false);
-        owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
-    } else {
-        char head[2048];
-        int headLength = formatHead(file, path, head, sizeof head);
-        trace("fullpath %s\r\n", fullPath.getContents());
-        stream->send(head, headLength, 0, 30);
-        file.close();
-        result = 1;
-    }
+    int result = answerFile(path, false);
     trace("HTTPCommunicator::sendHeader terminated\r\n");
     return result;
+}
+
+int HTTPCommunicator::answerFile(const String& path, bool withBody) {
+    File file;
+    String fullPath;
+    if (!openRequested(path, file, fullPath)) {
+        sendNotFound(withBody);
+        owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
+        return 0;
+    }
+    char head[2048];
+    int headLength = formatHead(file, path, head, sizeof head);
+    trace("fullpath %s\r\n", fullPath.getContents());
+    if (!withBody) {
+        stream->send(head, headLength, 0, 30);
+    } else if (uint64_t sent = transfer(file, head, headLength); sent == file.getSize()) {
+        owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n", fullPath.getContents(),
+                         sent);
+    } else {
+        owner->logFormat("    Transfer aborted %s\r\n", fullPath.getContents());
+    }
+    file.close();
+    return 1;
 }
 
 // The head goes out together with the first piece of the file, so that a small file costs one

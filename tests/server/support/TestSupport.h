@@ -32,6 +32,11 @@ private:
     intptr_t socket;
 };
 
+// The per-OS socket calls of the client. receiveSome waits at most timeoutMilliseconds and
+// answers a count, 0 when the server closed, -1 on failure, -2 on a time-out.
+long sendSome(intptr_t socket, const char* data, std::size_t size);
+long receiveSome(intptr_t socket, char* buffer, std::size_t size, int timeoutMilliseconds);
+
 // A port that was free a moment ago.
 uint16_t freePort();
 void startSockets();

@@ -1,8 +1,5 @@
 #include "support/TestSupport.h"
 
-#include "net/InetAddress.h"
-#include "net/SocketStream.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -34,73 +31,16 @@ TestClient::~TestClient() { close(); }
 
 bool TestClient::connected() const { return socket >= 0; }
 
-bool TestClient::sendAll(const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        ssize_t n = ::send(static_cast<int>(socket), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+long sendSome(intptr_t s, const char* data, std::size_t size) {
+    return ::send(static_cast<int>(s), data, size, MSG_NOSIGNAL);
 }
 
-namespace {
-
-// Bytes that came within the time-out: >0 a count, 0 closed, -1 failure, -2 time-out.
-long receiveSome(int s, char* buffer, std::size_t size, int timeoutMilliseconds) {
-    pollfd entry = {s, POLLIN, 0};
+long receiveSome(intptr_t s, char* buffer, std::size_t size, int timeoutMilliseconds) {
+    pollfd entry = {static_cast<int>(s), POLLIN, 0};
     if (::poll(&entry, 1, timeoutMilliseconds) <= 0) {
         return -2;
     }
-    return ::recv(s, buffer, size, 0);
-}
-
-} // namespace
-
-std::string TestClient::receiveAll(int timeoutMilliseconds) {
-    std::string all;
-    char buffer[65536];
-    long n;
-    while ((n = receiveSome(static_cast<int>(socket), buffer, sizeof buffer, timeoutMilliseconds)) > 0) {
-        all.append(buffer, static_cast<std::size_t>(n));
-    }
-    return all;
-}
-
-std::string TestClient::receive(std::size_t count, int timeoutMilliseconds) {
-    std::string some;
-    char buffer[65536];
-    while (some.size() < count) {
-        std::size_t want = count - some.size() < sizeof buffer ? count - some.size() : sizeof buffer;
-        long n = receiveSome(static_cast<int>(socket), buffer, want, timeoutMilliseconds);
-        if (n <= 0) {
-            break;
-        }
-        some.append(buffer, static_cast<std::size_t>(n));
-    }
-    return some;
-}
-
-int64_t TestClient::drainAll(int timeoutMilliseconds) {
-    int64_t total = 0;
-    static char buffer[1 << 20];
-    for (;;) {
-        long n = receiveSome(static_cast<int>(socket), buffer, sizeof buffer, timeoutMilliseconds);
-        if (n == -2) {
-            return -1;
-        }
-        if (n <= 0) {
-            return total;
-        }
-        total += n;
-    }
-}
-
-bool TestClient::closedByServer(int timeoutMilliseconds) {
-    char c;
-    return receiveSome(static_cast<int>(socket), &c, 1, timeoutMilliseconds) == 0;
+    return ::recv(static_cast<int>(s), buffer, size, 0);
 }
 
 void TestClient::shutdownSending() { ::shutdown(static_cast<int>(socket), SHUT_WR); }
@@ -113,13 +53,6 @@ void TestClient::close() {
 }
 
 void startSockets() {}
-
-uint16_t freePort() {
-    SocketStream probe;
-    InetAddress any(0, INADDR_LOOPBACK);
-    probe.bind(any);
-    return probe.getLocalPort();
-}
 
 ScratchFolder::ScratchFolder() {
     const char* base = std::getenv("TMPDIR");

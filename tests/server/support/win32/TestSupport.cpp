@@ -1,8 +1,6 @@
 #include "support/TestSupport.h"
 
-#include "net/InetAddress.h"
 #include "net/SocketLibrary.h"
-#include "net/SocketStream.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -10,7 +8,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace ZARN::test {
 
@@ -18,19 +15,22 @@ namespace {
 
 SOCKET asSocket(intptr_t s) { return static_cast<SOCKET>(s); }
 
-// >0 a count, 0 closed, -1 failure, -2 time-out.
-long receiveSome(SOCKET s, char* buffer, int size, int timeoutMilliseconds) {
+} // namespace
+
+long sendSome(intptr_t s, const char* data, std::size_t size) {
+    return ::send(asSocket(s), data, static_cast<int>(size), 0);
+}
+
+long receiveSome(intptr_t s, char* buffer, std::size_t size, int timeoutMilliseconds) {
     fd_set set;
     FD_ZERO(&set);
-    FD_SET(s, &set);
+    FD_SET(asSocket(s), &set);
     timeval limit = {timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
     if (::select(0, &set, nullptr, nullptr, &limit) <= 0) {
         return -2;
     }
-    return ::recv(s, buffer, size, 0);
+    return ::recv(asSocket(s), buffer, static_cast<int>(size), 0);
 }
-
-} // namespace
 
 TestClient::TestClient(uint16_t port) : socket(static_cast<intptr_t>(::socket(AF_INET, SOCK_STREAM, 0))) {
     sockaddr_in address = {};
@@ -48,62 +48,6 @@ TestClient::~TestClient() { close(); }
 
 bool TestClient::connected() const { return asSocket(socket) != INVALID_SOCKET; }
 
-bool TestClient::sendAll(const std::string& bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        int n = ::send(asSocket(socket), bytes.data() + sent, static_cast<int>(bytes.size() - sent), 0);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::string TestClient::receiveAll(int timeoutMilliseconds) {
-    std::string all;
-    char buffer[65536];
-    long n;
-    while ((n = receiveSome(asSocket(socket), buffer, sizeof buffer, timeoutMilliseconds)) > 0) {
-        all.append(buffer, static_cast<std::size_t>(n));
-    }
-    return all;
-}
-
-std::string TestClient::receive(std::size_t count, int timeoutMilliseconds) {
-    std::string some;
-    char buffer[65536];
-    while (some.size() < count) {
-        std::size_t want = count - some.size() < sizeof buffer ? count - some.size() : sizeof buffer;
-        long n = receiveSome(asSocket(socket), buffer, static_cast<int>(want), timeoutMilliseconds);
-        if (n <= 0) {
-            break;
-        }
-        some.append(buffer, static_cast<std::size_t>(n));
-    }
-    return some;
-}
-
-int64_t TestClient::drainAll(int timeoutMilliseconds) {
-    int64_t total = 0;
-    std::unique_ptr<char[]> buffer(new char[1 << 20]);
-    for (;;) {
-        long n = receiveSome(asSocket(socket), buffer.get(), 1 << 20, timeoutMilliseconds);
-        if (n == -2) {
-            return -1;
-        }
-        if (n <= 0) {
-            return total;
-        }
-        total += n;
-    }
-}
-
-bool TestClient::closedByServer(int timeoutMilliseconds) {
-    char c;
-    return receiveSome(asSocket(socket), &c, 1, timeoutMilliseconds) == 0;
-}
-
 void TestClient::shutdownSending() { ::shutdown(asSocket(socket), SD_SEND); }
 
 void TestClient::close() {
@@ -114,14 +58,6 @@ void TestClient::close() {
 }
 
 void startSockets() { static SocketLibrary library; }
-
-uint16_t freePort() {
-    startSockets();
-    SocketStream probe;
-    InetAddress any(0, INADDR_LOOPBACK);
-    probe.bind(any);
-    return probe.getLocalPort();
-}
 
 ScratchFolder::ScratchFolder() {
     char base[MAX_PATH];
