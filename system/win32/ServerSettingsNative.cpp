@@ -2,6 +2,8 @@
 
 #include "core/Exception.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 namespace ZARN {
