@@ -1,6 +1,5 @@
 #include "system/Profile.h"
 
-#include "core/Exception.h"
 #include "core/String.h"
 #include "system/Folder.h"
 
@@ -48,9 +47,7 @@ bool scanInteger(const char*& text, int32_t& value) {
 Profile::Profile(const char* name) {
     String applicationName;
     if (name != nullptr) {
-        if (!applicationName.set(name)) {
-            throw OutOfMemoryException("Failed to substitue a string", 0);
-        }
+        applicationName = name; // throws OutOfMemoryException when the copy fails
     } else {
         WideChar modulePath[Folder::maxPath] = {};
         Folder::getModuleFileName(modulePath, Folder::maxPath);

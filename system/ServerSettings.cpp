@@ -1,6 +1,5 @@
 #include "system/ServerSettings.h"
 
-#include "core/Exception.h"
 #include "system/Profile.h"
 
 #include <cstring>
@@ -8,14 +7,6 @@
 namespace ZARN {
 
 namespace {
-
-const char* const substituteFailed = "Failed to substitue a string";
-
-void assign(String& string, const char* text) {
-    if (!string.set(text)) {
-        throw OutOfMemoryException(substituteFailed, 0);
-    }
-}
 
 // atoi without its undefined behaviour: numbers beyond the int range saturate (and so fail
 // the range check) instead of overflowing.
@@ -70,7 +61,7 @@ void ServerSettings::load() {
     char buffer[rootSize];
     profile.getStringValue(rootSection, rootValue, defaultRoot.getContents(), buffer,
                            sizeof buffer);
-    assign(documentRoot, buffer);
+    documentRoot = buffer; // throws OutOfMemoryException when the copy fails
 }
 
 const char* ServerSettings::change(const char* portText, const char* rootText) {
@@ -84,7 +75,7 @@ const char* ServerSettings::change(const char* portText, const char* rootText) {
         if (const char* message = checkDocumentRoot(rootText)) {
             return message;
         }
-        assign(documentRoot, rootText);
+        documentRoot = rootText;
     }
     port = newPort;
     return nullptr;

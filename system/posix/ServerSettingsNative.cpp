@@ -1,7 +1,5 @@
 #include "system/ServerSettings.h"
 
-#include "core/Exception.h"
-
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,9 +15,7 @@ void ServerSettings::getDefaultDocumentRoot(String& root) {
     if (getcwd(directory, sizeof directory) == nullptr) {
         std::strcpy(directory, "."); // gone, or too long for a root: still the current one
     }
-    if (!root.set(directory)) {
-        throw OutOfMemoryException("Failed to substitue a string", 0);
-    }
+    root = directory;
 }
 
 // GetFileAttributesA: any existing file-system object passes, a file as well as a folder.

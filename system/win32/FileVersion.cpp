@@ -16,12 +16,6 @@ namespace {
 
 const char* const substituteFailed = "Failed to substitue a string";
 
-void assign(String& string, const char* text) {
-    if (!string.set(text)) {
-        throw OutOfMemoryException(substituteFailed, 0);
-    }
-}
-
 // The part after the last backslash, found in UTF-16 so that a trail byte of a double-byte
 // character is never taken for a backslash.
 void takeFileName(const char* path, String& fileName) {
@@ -38,13 +32,8 @@ void takeFileName(const char* path, String& fileName) {
     }
     char* narrow = converter.toMultiByte(name);
     release(wide);
-    if (narrow == nullptr) {
-        return;
-    }
-    bool copied = fileName.set(narrow);
-    release(narrow);
-    if (!copied) {
-        throw OutOfMemoryException(substituteFailed, 0);
+    if (narrow != nullptr) {
+        fileName.adopt(narrow);
     }
 }
 
@@ -82,7 +71,7 @@ FileVersion::FileVersion(const char* path) {
         {"SpecialBuild", &specialBuild},
     };
     for (const Key& key : keys) {
-        assign(*key.field, "");
+        *key.field = ""; // throws OutOfMemoryException when the copy fails
     }
     for (const Key& key : keys) {
         queryString(key.name, *key.field);

@@ -1,7 +1,5 @@
 #include "system/ServerSettings.h"
 
-#include "core/Exception.h"
-
 #include <windows.h>
 
 #include <cstring>
@@ -18,9 +16,7 @@ void ServerSettings::getDefaultDocumentRoot(String& root) {
     if (length == 0 || length >= sizeof directory) {
         directory[0] = '\0';
     }
-    if (!root.set(directory)) {
-        throw OutOfMemoryException("Failed to substitue a string", 0);
-    }
+    root = directory;
 }
 
 const char* ServerSettings::checkDocumentRoot(const char* path) {
