@@ -1,0 +1,12 @@
+#pragma once
+#include "core/Object.h"
+
+namespace ZARN {
+
+class Directory : public Object {
+public:
+    // Removes the empty directory at path (ANSI); non-zero on success.
+    virtual int removeDirectory(const char* path);
+};
+
+} // namespace ZARN

@@ -1,0 +1,95 @@
+#include "system/ServerSettings.h"
+
+#include "system/Profile.h"
+
+#include <cstring>
+
+namespace ZARN {
+
+namespace {
+
+// atoi without its undefined behaviour: numbers beyond the int range saturate (and so fail
+// the range check) instead of overflowing.
+int64_t convertLikeAtoi(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+        ++p;
+    }
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+') {
+        ++p;
+    }
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value <= INT32_MAX) {
+            value = value * 10 + (*p - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+const char* const ServerSettings::portSection = "ZarnWebServer";
+const char* const ServerSettings::portValue = "port";
+const char* const ServerSettings::rootSection = "Document";
+const char* const ServerSettings::rootValue = "root";
+const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
+const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
+
+ServerSettings::ServerSettings(const Profile& profile) : profile(profile), port(getDefaultPort()) {
+    getDefaultDocumentRoot(documentRoot);
+}
+
+const char* ServerSettings::checkPort(const char* text, uint16_t& port) {
+    int64_t value = convertLikeAtoi(text != nullptr ? text : "");
+    if (value < 0 || value > 65535) {
+        return invalidPortMessage;
+    }
+    port = static_cast<uint16_t>(value);
+    return nullptr;
+}
+
+void ServerSettings::load() {
+    uint16_t defaultPort = getDefaultPort();
+    int32_t stored = profile.getIntValue(portSection, portValue, defaultPort);
+    // Only a hand-edited value can be out of range; it is not taken modulo 65536.
+    port = stored >= 0 && stored <= 65535 ? static_cast<uint16_t>(stored) : defaultPort;
+
+    String defaultRoot;
+    getDefaultDocumentRoot(defaultRoot);
+    char buffer[rootSize];
+    profile.getStringValue(rootSection, rootValue, defaultRoot.getContents(), buffer,
+                           sizeof buffer);
+    documentRoot = buffer; // throws OutOfMemoryException when the copy fails
+}
+
+const char* ServerSettings::change(const char* portText, const char* rootText) {
+    uint16_t newPort = port;
+    if (portText != nullptr) {
+        if (const char* message = checkPort(portText, newPort)) {
+            return message;
+        }
+    }
+    if (rootText != nullptr) {
+        if (const char* message = checkDocumentRoot(rootText)) {
+            return message;
+        }
+        documentRoot = rootText;
+    }
+    port = newPort;
+    return nullptr;
+}
+
+bool ServerSettings::save() const {
+    bool portSaved = profile.setIntValue(portSection, portValue, port);
+    bool rootSaved = profile.setStringValue(rootSection, rootValue, getDocumentRoot());
+    return portSaved && rootSaved;
+}
+
+const char* ServerSettings::getDocumentRoot() const {
+    const char* text = documentRoot.getContents();
+    return text != nullptr ? text : "";
+}
+
+} // namespace ZARN

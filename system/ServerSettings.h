@@ -1,0 +1,57 @@
+#pragma once
+#include "core/Object.h"
+#include "core/String.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ZARN {
+
+class Profile;
+
+// The server's two persistent settings, the TCP port and the document root, read through a
+// profile as the main window reads them at start-up and checked and stored as the settings
+// dialog does on OK. Shared by the GUI program and the headless one.
+class ServerSettings : public Object {
+public:
+    static const char* const portSection;        // "ZarnWebServer"
+    static const char* const portValue;          // "port"
+    static const char* const rootSection;        // "Document"
+    static const char* const rootValue;          // "root"
+    static const char* const invalidPortMessage; // "Invalid port number."
+    static const char* const missingRootMessage; // "Document root path does not exist."
+    // The document root is read into a buffer of this size, so a root must be shorter.
+    static constexpr std::size_t rootSize = 260;
+
+    // Starts with the platform's defaults; the profile must outlive this object.
+    explicit ServerSettings(const Profile& profile);
+
+    // Port 80 and the Windows directory on Windows; port 8080 (80 needs privileges) and the
+    // current directory on Linux, which has no Windows directory.
+    static uint16_t getDefaultPort();
+    static void getDefaultDocumentRoot(String& root);
+
+    // The settings dialog's checks. Null when the text passes (port receives its value), else
+    // the message to show. A port text converts like atoi: leading digits, an empty text is 0;
+    // any existing file-system object passes as a root.
+    static const char* checkPort(const char* text, uint16_t& port);
+    static const char* checkDocumentRoot(const char* path);
+
+    // Reads both settings; what is missing, unreadable or out of range gives the default.
+    void load();
+    // Checks both texts and, when both pass, takes them; a null text keeps the current value.
+    // Answers null, or the message of the first check that failed: then nothing changes.
+    const char* change(const char* portText, const char* rootText);
+    // Stores both settings; false when either write failed.
+    bool save() const;
+
+    uint16_t getPort() const { return port; }
+    const char* getDocumentRoot() const;
+
+private:
+    const Profile& profile;
+    uint16_t port;
+    String documentRoot;
+};
+
+} // namespace ZARN

@@ -1,0 +1,11 @@
+#include "system/Directory.h"
+
+#include <windows.h>
+
+namespace ZARN {
+
+int Directory::removeDirectory(const char* path) {
+    return RemoveDirectoryA(path);
+}
+
+} // namespace ZARN

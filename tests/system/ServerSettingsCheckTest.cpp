@@ -1,0 +1,81 @@
+#include "system/ServerSettings.h"
+
+#include "ScratchStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace ZARN;
+
+namespace {
+
+struct PortCase {
+    const char* text;
+    bool valid;
+    uint16_t port;
+};
+
+std::ostream& operator<<(std::ostream& out, const PortCase& c) {
+    return out << testing::PrintToString(std::string(c.text));
+}
+
+class PortCheck : public testing::TestWithParam<PortCase> {};
+
+} // namespace
+
+TEST_P(PortCheck, ConvertsLikeAtoiAndAcceptsOnly0To65535) {
+    const PortCase& c = GetParam();
+    uint16_t port = 1234;
+    const char* message = ServerSettings::checkPort(c.text, port);
+    if (c.valid) {
+        EXPECT_EQ(message, nullptr);
+        EXPECT_EQ(port, c.port);
+    } else {
+        EXPECT_STREQ(message, "Invalid port number.");
+        EXPECT_EQ(port, 1234);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PortCheck,
+    testing::Values(PortCase{"8080", true, 8080}, PortCase{"65535", true, 65535},
+                    PortCase{"65536", false, 0}, PortCase{"0", true, 0},
+                    PortCase{"", true, 0}, // an empty field gives 0, which passes
+                    PortCase{"-1", false, 0}, PortCase{" 42abc", true, 42}, PortCase{"+7", true, 7},
+                    PortCase{"abc", true, 0},
+                    PortCase{"4294967376", false, 0}, // would be 80 if it wrapped
+                    PortCase{"99999999999999999999999", false, 0}));
+
+TEST(RootCheck, AnyExistingFileSystemObjectPasses) {
+    std::string folder = makeTemporaryFolder();
+    std::string file = folder + "index.html";
+    std::ofstream(file) << "<html></html>";
+
+    EXPECT_EQ(ServerSettings::checkDocumentRoot(folder.c_str()), nullptr);
+    EXPECT_EQ(ServerSettings::checkDocumentRoot(file.c_str()), nullptr);
+    for (const std::string& bad : {folder + "missing", std::string()}) {
+        EXPECT_STREQ(ServerSettings::checkDocumentRoot(bad.c_str()),
+                     "Document root path does not exist.");
+    }
+    EXPECT_STREQ(ServerSettings::checkDocumentRoot(nullptr), "Document root path does not exist.");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(RootCheck, ARootTooLongToBeReadBackIsRefused) {
+    // An existing folder whose path does not fit the 260-byte buffer the root is read into.
+    std::string folder = makeTemporaryFolder();
+    std::string path = folder;
+    while (path.size() < ServerSettings::rootSize) {
+        path += std::string(40, 'd') + "/";
+    }
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error) {
+        GTEST_SKIP() << "cannot make a path of " << path.size() << " characters here";
+    }
+    EXPECT_STREQ(ServerSettings::checkDocumentRoot(path.c_str()),
+                 "Document root path does not exist.");
+    std::filesystem::remove_all(folder, error);
+}

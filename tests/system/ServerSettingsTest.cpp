@@ -1,0 +1,94 @@
+#include "system/ServerSettings.h"
+
+#include "system/Profile.h"
+
+#include "ScratchStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ZARN;
+
+namespace {
+
+class ServerSettingsTest : public ScratchStore {
+protected:
+    std::string defaultRoot() const {
+        String root;
+        ServerSettings::getDefaultDocumentRoot(root);
+        return root.getContents();
+    }
+
+    Profile profile;
+};
+
+} // namespace
+
+TEST_F(ServerSettingsTest, FirstStartGivesThePlatformDefaults) {
+    ServerSettings settings(profile);
+    settings.load();
+    EXPECT_EQ(settings.getPort(), ServerSettings::getDefaultPort());
+    EXPECT_EQ(settings.getDocumentRoot(), defaultRoot());
+    EXPECT_FALSE(defaultRoot().empty());
+}
+
+TEST_F(ServerSettingsTest, LoadReadsWhatTheDialogStored) {
+    ASSERT_TRUE(profile.setIntValue("ZarnWebServer", "port", 8181));
+    ASSERT_TRUE(profile.setStringValue("Document", "root", "/srv/www"));
+    ServerSettings settings(profile);
+    settings.load();
+    EXPECT_EQ(settings.getPort(), 8181);
+    EXPECT_STREQ(settings.getDocumentRoot(), "/srv/www");
+}
+
+TEST_F(ServerSettingsTest, UnusableStoredValuesGiveTheDefaults) {
+    for (int32_t port : {70000, -1, 65536}) {
+        ASSERT_TRUE(profile.setIntValue("ZarnWebServer", "port", port));
+        ServerSettings settings(profile);
+        settings.load();
+        EXPECT_EQ(settings.getPort(), ServerSettings::getDefaultPort()) << port;
+    }
+    ASSERT_TRUE(profile.setStringValue("ZarnWebServer", "port", "8080")); // a text, not a number
+    ASSERT_TRUE(profile.setStringValue("Document", "root", std::string(260, 'r').c_str()));
+    ServerSettings settings(profile);
+    settings.load();
+    EXPECT_EQ(settings.getPort(), ServerSettings::getDefaultPort());
+    EXPECT_EQ(settings.getDocumentRoot(), defaultRoot());
+}
+
+TEST_F(ServerSettingsTest, AFailedCheckChangesNothing) {
+    std::string folder = makeTemporaryFolder();
+    ServerSettings settings(profile);
+    settings.load();
+    uint16_t port = settings.getPort();
+    std::string root = settings.getDocumentRoot();
+
+    EXPECT_STREQ(settings.change("65536", folder.c_str()), "Invalid port number.");
+    EXPECT_STREQ(settings.change("8080", (folder + "missing").c_str()),
+                 "Document root path does not exist.");
+    EXPECT_EQ(settings.getPort(), port);
+    EXPECT_EQ(settings.getDocumentRoot(), root);
+    EXPECT_FALSE(keyExists("Software\\Tolvirra\\Application\\system_registry_tests\\Document"));
+}
+
+TEST_F(ServerSettingsTest, ChangedSettingsAreSavedAndSurviveANewStart) {
+    std::string folder = makeTemporaryFolder();
+    {
+        ServerSettings settings(profile);
+        settings.load();
+        ASSERT_EQ(settings.change("8080", folder.c_str()), nullptr);
+        EXPECT_TRUE(settings.save());
+    }
+    Profile another;
+    ServerSettings next(another);
+    next.load();
+    EXPECT_EQ(next.getPort(), 8080);
+    EXPECT_EQ(next.getDocumentRoot(), folder);
+
+    // A null text keeps the current value.
+    ASSERT_EQ(next.change("9090", nullptr), nullptr);
+    EXPECT_EQ(next.getDocumentRoot(), folder);
+    ASSERT_EQ(next.change(nullptr, defaultRoot().c_str()), nullptr);
+    EXPECT_EQ(next.getPort(), 9090);
+}
