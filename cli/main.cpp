@@ -1,21 +1,20 @@
 // zarnwebserver: serves a folder over HTTP/1.0 without a window; the log goes to standard output.
 #include "cli/ConsoleContext.h"
-#include "cli/Paths.h"
 #include "cli/StopSignal.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
 #include "net/SocketCalls.h"
 #include "net/SocketLibrary.h"
 #include "server/HTTPListener.h"
+#include "system/Profile.h"
+#include "system/ServerSettings.h"
+
+#include "ZarnVersion.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-#ifndef ZARN_VERSION_TEXT
-#define ZARN_VERSION_TEXT "0.0.0.0"
-#endif
 
 using namespace ZARN;
 
@@ -24,28 +23,34 @@ namespace {
 constexpr int drainSeconds = 5; // how long running transfers may go on after a stop
 
 struct Options {
-    long port = 8080;
-    String root;
+    const char* port = nullptr; // as given, checked as the settings dialog checks it
+    const char* root = nullptr;
+    bool save = false;
     bool trace = false;
 };
 
 void printUsage(std::FILE* out) {
-    std::fputs("Usage: zarnwebserver [--port N] [--root DIR] [--trace] [--help] [--version]\n"
-               "Serves the files below DIR (default: the current directory) over HTTP/1.0 on\n"
-               "port N (default 8080) of every local IPv4 address. Every request and transfer\n"
-               "is logged to standard output; --trace adds diagnostics on standard error.\n"
-               "Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
+    std::fputs("Usage: zarnwebserver [--port N] [--root DIR] [--save] [--trace] [--help] [--version]\n"
+               "Serves the files below DIR over HTTP/1.0 on port N of every local IPv4 address.\n"
+               "Without --port or --root the stored settings are used (at first port 8080 and\n"
+               "the current directory); --save stores the ones given as the new defaults.\n"
+               "Every request and transfer is logged to standard output; --trace adds\n"
+               "diagnostics on standard error. Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
                out);
 }
 
-bool parsePort(const char* text, long& port) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (text[0] == '\0' || *end != '\0' || value < 1 || value > 65535) {
-        return false;
+// The same data as the version resource of the Windows program.
+void printVersion() {
+    std::printf("zarnwebserver %s\n", ZARN_VERSION_TEXT);
+    const char* const rows[][2] = {
+        {"CompanyName", ZARN_COMPANY_NAME},         {"FileDescription", ZARN_FILE_DESCRIPTION},
+        {"FileVersion", ZARN_VERSION_RESOURCE_TEXT}, {"InternalName", ZARN_INTERNAL_NAME},
+        {"LegalCopyright", ZARN_LEGAL_COPYRIGHT},   {"OriginalFilename", ZARN_ORIGINAL_FILENAME},
+        {"ProductName", ZARN_PRODUCT_NAME},         {"ProductVersion", ZARN_VERSION_RESOURCE_TEXT},
+    };
+    for (const auto& row : rows) {
+        std::printf("%-17s %s\n", row[0], row[1]);
     }
-    port = value;
-    return true;
 }
 
 void traceToStandardError(const char* text) {
@@ -62,15 +67,14 @@ int parseArguments(int argc, char** argv, Options& options) {
             printUsage(stdout);
             return 0;
         } else if (std::strcmp(a, "--version") == 0) {
-            std::printf("zarnwebserver %s\n", ZARN_VERSION_TEXT);
+            printVersion();
             return 0;
         } else if (std::strcmp(a, "--trace") == 0) {
             options.trace = true;
+        } else if (std::strcmp(a, "--save") == 0) {
+            options.save = true;
         } else if (std::strcmp(a, "--port") == 0 && hasValue) {
-            if (!parsePort(argv[++i], options.port)) {
-                std::fprintf(stderr, "zarnwebserver: Invalid port number.\n");
-                return 2;
-            }
+            options.port = argv[++i];
         } else if (std::strcmp(a, "--root") == 0 && hasValue) {
             options.root = argv[++i];
         } else {
@@ -79,32 +83,44 @@ int parseArguments(int argc, char** argv, Options& options) {
             return 2;
         }
     }
-    if (options.root.getContents() == nullptr) {
-        options.root = currentDirectory();
+    return -1;
+}
+
+// The stored settings with the options' changes; answers -1 to go on, otherwise the exit
+// status. Nothing is stored when a check fails.
+int settle(const Options& options, ServerSettings& settings) {
+    settings.load();
+    const char* failure = settings.change(options.port, options.root);
+    if (failure == nullptr) {
+        // A stored root may have gone since it was stored.
+        failure = ServerSettings::checkDocumentRoot(settings.getDocumentRoot());
     }
-    if (!isDirectory(options.root.getContents())) {
-        std::fprintf(stderr, "zarnwebserver: Document root path does not exist.\n");
+    if (failure != nullptr) {
+        std::fprintf(stderr, "zarnwebserver: %s\n", failure);
         return 2;
+    }
+    if (options.save && !settings.save()) {
+        std::fprintf(stderr, "zarnwebserver: the settings could not be stored\n");
+        return 1;
     }
     return -1;
 }
 
-int serve(const Options& options) {
+int serve(uint16_t port, const char* root) {
     SocketLibrary sockets;
-    auto context = std::make_unique<ConsoleContext>(static_cast<uint16_t>(options.port),
-                                                    options.root.getContents(), stdout);
+    auto context = std::make_unique<ConsoleContext>(port, root, stdout);
     auto listener = std::make_unique<HTTPListener>(*context);
     if (listener->isListening()) {
-        std::fprintf(stderr, "zarnwebserver: serving %s at http://127.0.0.1:%ld/\n",
-                     options.root.getContents(), options.port);
+        std::fprintf(stderr, "zarnwebserver: serving %s at http://127.0.0.1:%u/\n", root,
+                     static_cast<unsigned>(port));
     }
     listener->start();
     if (!listener->isListening()) {
         listener->wait(Thread::infinite);
         char reason[256];
         describeSocketError(listener->getSetupError(), reason, sizeof reason);
-        std::fprintf(stderr, "zarnwebserver: cannot listen on port %ld: %s\n", options.port,
-                     reason);
+        std::fprintf(stderr, "zarnwebserver: cannot listen on port %u: %s\n",
+                     static_cast<unsigned>(port), reason);
         return 1;
     }
     while (!waitForStopSignal(1000)) {
@@ -129,7 +145,13 @@ int main(int argc, char** argv) {
         setTraceSink(traceToStandardError);
     }
     try {
-        return serve(options);
+        Profile profile;
+        ServerSettings settings(profile);
+        status = settle(options, settings);
+        if (status >= 0) {
+            return status;
+        }
+        return serve(settings.getPort(), settings.getDocumentRoot());
     } catch (const Exception& e) {
         std::fprintf(stderr, "zarnwebserver: %s (%d)\n",
                      e.getMessage() != nullptr ? e.getMessage() : "failure", e.getCode());

@@ -4,6 +4,7 @@
 set -uo pipefail
 server=$1
 work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config # the settings store of these tests, never the user's
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 
@@ -52,11 +53,31 @@ await() {
 
 check "--help exits 0" bash -c "'$server' --help | grep -q 'Usage: zarnwebserver'"
 check "--version names the version" bash -c "'$server' --version | grep -qE '^zarnwebserver [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$'"
+check "--version lists the version resource's strings" bash -c "'$server' --version | grep -qE '^ProductVersion +[0-9]+, [0-9]+, [0-9]+, [0-9]+$'"
 "$server" --bogus >/dev/null 2>&1; check "an unknown option exits 2" test $? -eq 2
-"$server" --port 0 >/dev/null 2>"$work/e"; status=$?
+"$server" --port 65536 >/dev/null 2>"$work/e"; status=$?
 check "an invalid port exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Invalid port number.' '$work/e'"
 "$server" --root "$work/missing" >/dev/null 2>"$work/e"; status=$?
 check "a missing root exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Document root path does not exist.' '$work/e'"
+
+# Stored settings: --save keeps them, a failed check stores nothing.
+"$server" --port 70000 --root "$work/root" --save >/dev/null 2>"$work/e"; status=$?
+check "--save with an invalid port exits 2" test "$status" -eq 2
+check "--save with an invalid port stores nothing" bash -c "! find '$XDG_CONFIG_HOME' -type f 2>/dev/null | grep -q ."
+"$server" --port 8 --root "$work/missing" --save >/dev/null 2>&1; status=$?
+check "--save with a missing root exits 2 and stores nothing" \
+  bash -c "[ $status -eq 2 ] && ! find '$XDG_CONFIG_HOME' -type f 2>/dev/null | grep -q ."
+saved_port=$((20000 + RANDOM % 40000))
+"$server" --port "$saved_port" --root "$work/root" --save >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 50); do grep -q serving "$work/err" 2>/dev/null && break; sleep 0.1; done
+kill -TERM "$pid"; wait "$pid"
+"$server" >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 50); do grep -q serving "$work/err" 2>/dev/null && break; sleep 0.1; done
+check "a later run serves the saved root on the saved port" \
+  bash -c "printf 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/tcp/127.0.0.1/$saved_port && grep -q 'serving $work/root at http://127.0.0.1:$saved_port/' '$work/err'"
+kill -TERM "$pid"; wait "$pid"
 
 # Serving, the log on standard output, escaping of what a client sent.
 if start --root "$work/root"; then
