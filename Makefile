@@ -1,5 +1,5 @@
 # The two commands of the README, and a few conveniences around the CMake presets.
-.PHONY: run test deps native asan windows clean
+.PHONY: run test deps native asan windows windows64 clean
 
 run: deps
 	cmake --preset native
@@ -11,7 +11,7 @@ test:
 deps:
 	scripts/install-deps.sh
 
-native asan windows:
+native asan windows windows64:
 	scripts/test.sh $@
 
 clean:

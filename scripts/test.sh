@@ -2,7 +2,8 @@
 # Builds and runs every suite: native, native under AddressSanitizer + UBSan, and the
 # 32-bit Windows build under Wine. Runs all of them even when one fails, then prints a summary
 # and exits non-zero if any build or test failed.
-# Usage: scripts/test.sh [suite...]   (suites: native asan windows; default: all)
+# Usage: scripts/test.sh [suite...]   (suites: native asan windows windows64; default: all)
+# windows64 only builds: it checks that the Windows code compiles for 64 bits.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,7 +11,7 @@ cd "$root"
 "$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
 
 suites=("$@")
-[ ${#suites[@]} -eq 0 ] && suites=(native asan windows)
+[ ${#suites[@]} -eq 0 ] && suites=(native asan windows windows64)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A result
@@ -24,6 +25,7 @@ run_suite() {
   if ! cmake --build --preset "$s" -j "$jobs"; then
     result[$s]="build failed"; return
   fi
+  if [ "$s" = windows64 ]; then result[$s]="passed"; return; fi
   echo "=== $s: tests ==="
   local rc
   if [ "$s" = windows ]; then
