@@ -356,3 +356,49 @@ TEST(Composite, TheDefaultFontIsTheSystemMessageFont) {
     EXPECT_EQ(actual.lfHeight, system.lfHeight);
     EXPECT_STREQ(actual.lfFaceName, system.lfFaceName);
 }
+
+TEST(Composite, AScrollMessageFromAControlCallsBackForThatControl) {
+    ScrolledFrame frame;
+    Args args;
+    args.set(Names::className, "ScrollBar").set(Names::predefined, 1);
+    args.set(Names::style, WS_CHILD | WS_VISIBLE | SBS_HORZ).set(Names::width, 100);
+    args.set(Names::height, 16);
+    View bar(frame.view.get(), "", args);
+    Recorder control, own;
+    bar.addCallback(Names::horizScrollCallback, &control, &Recorder::record);
+    frame.view->registerCallback(Names::horizScrollCallback, View::valueOf(frame.handle()), &own,
+                                 &Recorder::record);
+    SetScrollPos(frame.handle(), SB_HORZ, 50, FALSE);
+    SendMessageA(frame.handle(), WM_HSCROLL, SB_PAGEDOWN,
+                 reinterpret_cast<LPARAM>(bar.getHandle()));
+    ASSERT_EQ(control.calls.size(), 1u);
+    EXPECT_EQ(control.calls[0].reason, 0); // a plain view tracks no control scrolling
+    EXPECT_TRUE(own.calls.empty());
+    EXPECT_EQ(GetScrollPos(frame.handle(), SB_HORZ), 50); // the frame's own bar stays
+}
+
+TEST(Composite, IconNamesSetTheClassIcon) {
+    Args args;
+    frameArgs(args).set(Names::className, "ZarnIconFrame");
+    Composite frame(nullptr, "icons", args);
+    const HWND window = frame.getHandle();
+    const LONG_PTR original = GetClassLongPtrA(window, GCLP_HICON);
+
+    Args missing;
+    missing.set(Names::iconFile, "no-such-file.ico");
+    frame.setValues(missing);
+    EXPECT_EQ(GetClassLongPtrA(window, GCLP_HICON), original);
+
+    Args fromFile;
+    fromFile.set(Names::iconFile, "shell32.dll");
+    frame.setValues(fromFile);
+    const LONG_PTR extracted = GetClassLongPtrA(window, GCLP_HICON);
+    EXPECT_NE(extracted, 0);
+    EXPECT_NE(extracted, original);
+
+    const HICON question = LoadIconA(nullptr, IDI_QUESTION);
+    Args handle;
+    handle.set(Names::windowIcon, question);
+    frame.setValues(handle);
+    EXPECT_EQ(GetClassLongPtrA(window, GCLP_HICON), reinterpret_cast<LONG_PTR>(question));
+}
