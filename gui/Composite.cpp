@@ -33,24 +33,29 @@ Composite::~Composite() {
     }
 }
 
-void Composite::resetFields() {
+// The defaults, the default font and the handlers of the composite's messages. One set up by init
+// (a dialog's, whose dialog manager keeps the focus itself) leaves WM_ACTIVATE alone.
+void Composite::setUp(bool withActivate) {
     windowIcon = nullptr;
     focusWindow = nullptr;
     pageIncrement = 16;
     lineIncrement = 2;
     thumbTrack = 0;
     layoutManager = nullptr;
-}
-
-int Composite::init(Composite* parentView) {
-    const int result = View::init(parentView);
-    resetFields();
     createDefaultFont();
     addEventHandler(WM_COMMAND, this, &Composite::command);
     addEventHandler(WM_NOTIFY, this, &Composite::notify);
     addEventHandler(WM_HSCROLL, this, &Composite::horizScroll);
     addEventHandler(WM_VSCROLL, this, &Composite::vertScroll);
+    if (withActivate) {
+        addEventHandler(WM_ACTIVATE, this, &Composite::activate);
+    }
     addEventHandler(WM_SIZE, this, &Composite::size);
+}
+
+int Composite::init(Composite* parentView) {
+    const int result = View::init(parentView);
+    setUp(false);
     return result;
 }
 
@@ -61,14 +66,7 @@ int Composite::create(Composite* parentView, const char* name, Args& args) {
 }
 
 void Composite::completeCreation(Args& args) {
-    resetFields();
-    createDefaultFont();
-    addEventHandler(WM_COMMAND, this, &Composite::command);
-    addEventHandler(WM_NOTIFY, this, &Composite::notify);
-    addEventHandler(WM_HSCROLL, this, &Composite::horizScroll);
-    addEventHandler(WM_VSCROLL, this, &Composite::vertScroll);
-    addEventHandler(WM_ACTIVATE, this, &Composite::activate);
-    addEventHandler(WM_SIZE, this, &Composite::size);
+    setUp(true);
     setValues(args);
     registerCallback(Names::horizScrollCallback, valueOf(hwnd), this,
                      &Composite::scrollHorizontally);

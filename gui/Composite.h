@@ -73,7 +73,7 @@ protected:
     Font defaultFont;
 
 private:
-    void resetFields();
+    void setUp(bool withActivate);
     void completeCreation(Args& args);
     LRESULT scroll(Event& event, int bar, const char* callbackName);
 };
