@@ -111,7 +111,10 @@ TEST(Composite, AChildsNotificationReachesItsNamedCallbackByHandleAndById) {
                                          3);
         }
         frame.view->registerCallback(Names::activateCallback, 8, &other, &Recorder::record);
-        SendMessageA(button.getHandle(), BM_CLICK, 0, 0);
+        // The notification a click makes the button send (BM_CLICK would move the focus, which
+        // these tests leave alone).
+        SendMessageA(frame.handle(), WM_COMMAND, MAKEWPARAM(7, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button.getHandle()));
         ASSERT_EQ(clicked.calls.size(), 1u) << (byHandle ? "by handle" : "by id");
         EXPECT_EQ(clicked.calls[0].data, 3);
         EXPECT_TRUE(other.calls.empty());

@@ -180,13 +180,14 @@ TEST(View, DestroyingAViewKeepsItsMessagesAwayFromItsDestroyedParts) {
         bool destroyed = false;
         Args args;
         if (topLevel) {
-            frameArgs(args).set(Names::style, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+            frameArgs(args);
         } else {
             childArgs(args);
         }
         auto view =
             std::make_unique<FragileView>(topLevel ? nullptr : frame.view.get(), args, &destroyed);
         const HWND window = view->getHandle();
+        ShowWindow(window, SW_SHOWNA); // hiding it is part of its destruction; not activated
         view.reset();
         EXPECT_TRUE(destroyed);
         EXPECT_FALSE(IsWindow(window));
