@@ -1,5 +1,5 @@
 # The two commands of the README, and a few conveniences around the CMake presets.
-.PHONY: run test deps native asan tsan windows clean
+.PHONY: run test deps native asan tsan windows windows64 clean
 
 PORT ?= 8080
 ROOT ?= www
@@ -16,7 +16,7 @@ test:
 deps:
 	scripts/install-deps.sh
 
-native asan tsan windows:
+native asan tsan windows windows64:
 	scripts/test.sh $@
 
 clean:

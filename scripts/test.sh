@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native under AddressSanitizer + UBSan, the server
-# tests under ThreadSanitizer, and the 32-bit Windows build under Wine. Runs all of them even when one fails, then prints a summary
-# and exits non-zero if any build or test failed.
-# Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows; default: all)
+# tests under ThreadSanitizer, the 32-bit Windows build under Wine, and a 64-bit Windows build.
+# Runs all of them even when one fails, then prints a summary and exits non-zero if any build
+# or test failed.
+# Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows windows64; default: all)
+# windows64 only builds: it checks that the Windows code compiles for 64 bits.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -10,7 +12,7 @@ cd "$root"
 "$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
 
 suites=("$@")
-[ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows)
+[ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows windows64)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A result
@@ -24,6 +26,7 @@ run_suite() {
   if ! cmake --build --preset "$s" -j "$jobs"; then
     result[$s]="build failed"; return
   fi
+  if [ "$s" = windows64 ]; then result[$s]="passed"; return; fi
   echo "=== $s: tests ==="
   local rc
   if [ "$s" = windows ]; then

@@ -29,7 +29,8 @@ start() {
   local attempt
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
-    "$server" --port "$port" "$@" >"$work/out" 2>"$work/err" &
+    : >"$work/out"; : >"$work/err" # emptied before the server starts, not by its shell
+    "$server" --port "$port" "$@" >>"$work/out" 2>>"$work/err" &
     pid=$!
     for _ in $(seq 50); do
       grep -q 'serving' "$work/err" 2>/dev/null && return 0
@@ -68,11 +69,13 @@ check "--save with an invalid port stores nothing" bash -c "! find '$XDG_CONFIG_
 check "--save with a missing root exits 2 and stores nothing" \
   bash -c "[ $status -eq 2 ] && ! find '$XDG_CONFIG_HOME' -type f 2>/dev/null | grep -q ."
 saved_port=$((20000 + RANDOM % 40000))
-"$server" --port "$saved_port" --root "$work/root" --save >"$work/out" 2>"$work/err" &
+: >"$work/err"
+"$server" --port "$saved_port" --root "$work/root" --save >/dev/null 2>>"$work/err" &
 pid=$!
 for _ in $(seq 50); do grep -q serving "$work/err" 2>/dev/null && break; sleep 0.1; done
 kill -TERM "$pid"; wait "$pid"
-"$server" >"$work/out" 2>"$work/err" &
+: >"$work/err"
+"$server" >/dev/null 2>>"$work/err" &
 pid=$!
 for _ in $(seq 50); do grep -q serving "$work/err" 2>/dev/null && break; sleep 0.1; done
 check "a later run serves the saved root on the saved port" \

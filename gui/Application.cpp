@@ -1,0 +1,101 @@
+#include "gui/Application.h"
+
+#include "gui/Composite.h"
+
+#include <commctrl.h>
+#include <winsock2.h>
+
+namespace ZARN {
+
+HINSTANCE Application::instanceHandle = nullptr;
+HINSTANCE Application::previousInstance = nullptr;
+const char* Application::commandLine = nullptr;
+int Application::showCommand = SW_SHOWNORMAL;
+const unsigned int Application::defaultClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+HashTable* Application::viewTable = nullptr;
+Composite* Application::applicationView = nullptr;
+HMODULE Application::richEditLibrary = nullptr;
+const char* Application::applicationName = nullptr;
+int Application::argumentCount = 0;
+char** Application::arguments = nullptr;
+
+void Application::startup(HINSTANCE instance, HINSTANCE previous, const char* line, int show) {
+    instanceHandle = instance;
+    applicationName = nullptr;
+    previousInstance = previous;
+    commandLine = line;
+    showCommand = show;
+    viewTable = nullptr;
+    applicationView = nullptr;
+    InitCommonControls();
+    richEditLibrary = LoadLibraryA("RICHED32.DLL");
+    INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), 0x0FFF};
+    InitCommonControlsEx(&classes);
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+        MessageBoxA(nullptr, "Could not load Windows Sockets DLL.", "ZARN++", MB_ICONERROR);
+    }
+}
+
+Application::Application(const char* name, int count, char** vector) {
+    applicationName = name;
+    argumentCount = count;
+    arguments = vector;
+    viewTable = new HashTable(113);
+    applicationView = nullptr;
+}
+
+Application::~Application() {
+    delete viewTable;
+    viewTable = nullptr;
+    if (richEditLibrary != nullptr) {
+        FreeLibrary(richEditLibrary);
+        richEditLibrary = nullptr;
+    }
+    WSACleanup();
+}
+
+int Application::run() {
+    MSG message{};
+    // GetMessageA answers -1 on failure: that ends the loop too, rather than spinning on it.
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (translateDialogMessage(message)) {
+            continue;
+        }
+        if (applicationView != nullptr && applicationView->filterMessage(&message) != 0) {
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+bool Application::translateDialogMessage(MSG& message) {
+    HWND parent = GetParent(message.hwnd);
+    if (parent == nullptr) {
+        return false;
+    }
+    const LONG style = GetWindowLongA(parent, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(parent, GWL_EXSTYLE);
+    if ((style & WS_POPUP) == 0 && (exStyle & WS_EX_CONTROLPARENT) == 0) {
+        return false;
+    }
+    if (IsDialogMessageA(parent, &message) != 1) {
+        return false;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+        if (exStyle & WS_EX_CONTROLPARENT) {
+            DispatchMessageA(&message);
+        }
+        if (style & WS_POPUP) {
+            // The control that had the key-down receives a WM_COMMAND naming itself.
+            message.message = WM_COMMAND;
+            message.lParam = reinterpret_cast<LPARAM>(message.hwnd);
+            DispatchMessageA(&message);
+        }
+    }
+    return true;
+}
+
+} // namespace ZARN

@@ -1,0 +1,113 @@
+#include "gui/Font.h"
+
+#include "gui/Args.h"
+#include "gui/ResourceNames.h"
+
+#include <cstdio>
+
+namespace ZARN {
+
+namespace {
+
+int32_t word(const Arg& entry) {
+    return static_cast<int32_t>(entry.value);
+}
+BYTE lowByte(const Arg& entry) {
+    return static_cast<BYTE>(entry.value & 0xFF);
+}
+
+LONG pointsToHeight(int32_t points) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return -MulDiv(points, dpi, 72);
+}
+
+} // namespace
+
+Font::Font() : GdiObject("", nullptr) {}
+
+Font::Font(const Args& args) : GdiObject("", nullptr) {
+    createFromArgs(args);
+}
+
+Font::~Font() {
+    if (handle != nullptr) {
+        DeleteObject(handle);
+    }
+}
+
+int Font::createFont(const LOGFONTA& description) {
+    if (handle != nullptr) {
+        return 0;
+    }
+    HFONT font = CreateFontIndirectA(&description);
+    if (font == nullptr) {
+        return 0;
+    }
+    handle = font;
+    return 1;
+}
+
+void Font::createFromArgs(const Args& args) {
+    logFont = LOGFONTA{};
+    logFont.lfPitchAndFamily = FF_ROMAN | VARIABLE_PITCH;
+    logFont.lfOutPrecision = OUT_STROKE_PRECIS;
+    logFont.lfClipPrecision = CLIP_STROKE_PRECIS;
+    logFont.lfQuality = DRAFT_QUALITY;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfWeight = FW_NORMAL;
+    // Walked in order, so a later entry for the same member overwrites an earlier one.
+    for (int i = 0; i < args.getCount(); ++i) {
+        const Arg& entry = args.getEntry(i);
+        if (entry.name == Names::width) {
+            logFont.lfWidth = word(entry);
+        } else if (entry.name == Names::height) {
+            logFont.lfHeight = word(entry);
+        } else if (entry.name == Names::pointSize) {
+            logFont.lfHeight = pointsToHeight(word(entry));
+        } else if (entry.name == Names::weight) {
+            logFont.lfWeight = word(entry);
+        } else if (entry.name == Names::orientation) {
+            logFont.lfOrientation = word(entry);
+        } else if (entry.name == Names::escapement) {
+            logFont.lfEscapement = word(entry);
+        } else if (entry.name == Names::italic) {
+            logFont.lfItalic = lowByte(entry);
+        } else if (entry.name == Names::underline) {
+            logFont.lfUnderline = lowByte(entry);
+        } else if (entry.name == Names::strikeout) {
+            logFont.lfStrikeOut = lowByte(entry);
+        } else if (entry.name == Names::charSet) {
+            logFont.lfCharSet = lowByte(entry);
+        } else if (entry.name == Names::outputPrecision) {
+            logFont.lfOutPrecision = lowByte(entry);
+        } else if (entry.name == Names::clipPrecision) {
+            logFont.lfClipPrecision = lowByte(entry);
+        } else if (entry.name == Names::quality) {
+            logFont.lfQuality = lowByte(entry);
+        } else if (entry.name == Names::pitchAndFamily) {
+            logFont.lfPitchAndFamily = lowByte(entry);
+        } else if (entry.name == Names::faceName && entry.value != 0) {
+            // Cut to the array (31 characters and the NUL), never past it.
+            std::snprintf(logFont.lfFaceName, sizeof logFont.lfFaceName, "%s",
+                          reinterpret_cast<const char*>(entry.value));
+        }
+    }
+    handle = CreateFontIndirectA(&logFont);
+}
+
+void Font::getSystemMessageFont(LOGFONTA& description) {
+    NONCLIENTMETRICSA metrics{};
+    static_assert(sizeof metrics == 344, "the metrics of Windows Vista and later");
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        description = metrics.lfMessageFont;
+    }
+}
+
+MessageFont::MessageFont() {
+    getSystemMessageFont(messageLogFont);
+}
+
+} // namespace ZARN
