@@ -16,3 +16,8 @@ native asan windows:
 
 clean:
 	rm -rf build
+
+# Measures the headless server beside nginx and python's http.server (see bench/README.md).
+.PHONY: bench
+bench:
+	bench/run.sh
