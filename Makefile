@@ -21,3 +21,8 @@ native asan tsan windows windows64:
 
 clean:
 	rm -rf build
+
+# Measures the headless server beside nginx and python's http.server (see bench/README.md).
+.PHONY: bench
+bench:
+	bench/run.sh

@@ -1,8 +1,10 @@
 #pragma once
 // The per-OS socket calls the networking classes are written over.
 #include "net/NativeTypes.h"
+#include "system/NativeTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace ZARN {
 
@@ -19,6 +21,14 @@ int setNonBlocking(NativeSocket s, bool on);
 // Send that never raises SIGPIPE.
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags);
 long receiveBytes(NativeSocket s, void* data, std::size_t length);
+// Whether sendFileBytes is there: the system can send a file's bytes from its own cache.
+bool canSendFile();
+// Sends headLength bytes of head (none: 0), then up to length bytes of file from offset, which
+// the socket takes straight from the system's file cache (sendfile); the head is held back for
+// the file's first bytes so that they share segments. Never raises SIGPIPE. Answers the bytes
+// taken, head first, or -1 with the error in lastSocketError(). Only where canSendFile().
+long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
+                   uint64_t offset, std::size_t length);
 // Waits at most microseconds (negative: no limit) until s is readable or writable as asked;
 // answers 1 when it is, 0 on time-out, -1 on failure.
 int waitSocket(NativeSocket s, bool forWrite, long long microseconds);

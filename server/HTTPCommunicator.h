@@ -4,6 +4,7 @@
 #include "server/ServerContext.h"
 #include "system/Thread.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +18,8 @@ class File;
 class HTTPCommunicator : public Thread {
 public:
     static constexpr int transferChunk = 65536;
+    // Where the system sends files from its cache, the most offered to one call.
+    static constexpr std::size_t directChunk = 4 << 20;
 
     // Takes ownership of stream once constructed; when construction throws, the caller still
     // owns it. Throws InvalidHandleException when no thread can be made.
@@ -42,8 +45,11 @@ private:
     void sendNotFound(bool withBody);
     // The 200 head for an open file into head; answers its length.
     int formatHead(File& file, const String& path, char* head, int size);
-    // Sends head and then the file; answers the number of file bytes sent.
-    uint64_t transfer(File& file, const char* head, int headLength);
+    // Sends head and then length bytes of the file; answers the number of file bytes sent.
+    uint64_t transfer(File& file, const char* head, int headLength, uint64_t length);
+    // One step of transfer each; false when the transfer ends.
+    bool sendDirect(File& file, const char* head, int& pending, uint64_t& total, uint64_t left);
+    bool sendBuffered(File& file, char* buffer, int& pending, uint64_t& total, uint64_t left);
     void closeConnection();
 
     SocketStream* stream;

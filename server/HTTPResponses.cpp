@@ -2,6 +2,7 @@
 #include "server/HTTPCommunicator.h"
 
 #include "core/Trace.h"
+#include "net/SocketCalls.h"
 #include "net/SocketSelector.h"
 #include "server/RequestPath.h"
 #include "system/Clock.h"
@@ -103,9 +104,10 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
     char head[2048];
     int headLength = formatHead(file, path, head, sizeof head);
     trace("fullpath %s\r\n", fullPath.getContents());
+    uint64_t size = file.getSize();
     if (!withBody) {
         stream->send(head, headLength, 0, 30);
-    } else if (uint64_t sent = transfer(file, head, headLength); sent == file.getSize()) {
+    } else if (uint64_t sent = transfer(file, head, headLength, size); sent == size) {
         owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n", fullPath.getContents(),
                          sent);
     } else {
@@ -116,18 +118,22 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
 }
 
 // The head goes out together with the first piece of the file, so that a small file costs one
-// send. Bytes the client sends meanwhile are read and dropped; the transfer ends at the end of
-// the file, when the client goes away, when a send falls short, or after stallSeconds without
-// progress.
-uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength) {
-    std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(headLength) + transferChunk]);
-    std::memcpy(buffer.get(), head, static_cast<std::size_t>(headLength));
+// segment. Bytes the client sends meanwhile are read and dropped; the transfer ends after the
+// length the head announced, at the end of the file, when the client goes away, when a send
+// fails or falls short, or after stallSeconds without progress.
+uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength, uint64_t length) {
+    bool direct = canSendFile();
+    std::unique_ptr<char[]> buffer;
+    if (!direct) {
+        buffer.reset(new char[static_cast<std::size_t>(headLength) + transferChunk]);
+        std::memcpy(buffer.get(), head, static_cast<std::size_t>(headLength));
+    }
     int pending = headLength; // head bytes still to go in front of the next piece
     stream->setNonBlocking(true);
     stream->setNoDelay(true);
     SocketSelector selector(limits.stallSeconds, 0);
     uint64_t total = 0;
-    for (;;) {
+    while (pending > 0 || total < length) {
         selector.clear();
         selector.addRead(stream);
         selector.addWrite(stream);
@@ -143,8 +149,8 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
         if (stream->hasBufferedInput() || selector.isReadable(stream)) {
             char scratch[256];
             if (stream->receive(scratch, sizeof scratch) == 0) {
-                if (pending > 0) {
-                    stream->send(buffer.get(), pending, 0, limits.stallSeconds); // the head goes first, always
+                if (pending > 0) { // the head goes out, whatever follows
+                    stream->send(head + (headLength - pending), pending, 0, limits.stallSeconds);
                 }
                 stream->shutdown(Socket::shutdownBoth);
                 stream->close();
@@ -155,25 +161,64 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
         if (!selector.isWritable(stream)) {
             continue;
         }
-        uint32_t read = 0;
-        file.read(buffer.get() + pending, transferChunk, &read);
-        if (read == 0 && pending == 0) {
-            trace("File end or read error.\r\n");
+        uint64_t left = length - total;
+        bool goOn = direct ? sendDirect(file, head + (headLength - pending), pending, total, left)
+                           : sendBuffered(file, buffer.get(), pending, total, left);
+        if (!goOn) {
             break;
         }
-        int length = pending + static_cast<int>(read);
-        int sent = stream->send(buffer.get(), length, 0, limits.stallSeconds);
-        if (sent < length) {
-            if (sent > pending) {
-                total += static_cast<uint64_t>(sent - pending);
-            }
-            trace("Connection closed.\r\n");
-            break;
-        }
-        total += read;
-        pending = 0;
     }
     return total;
+}
+
+// One piece through sendFileBytes; the socket may take less than offered.
+bool HTTPCommunicator::sendDirect(File& file, const char* head, int& pending, uint64_t& total,
+                                  uint64_t left) {
+    std::size_t piece = left < directChunk ? static_cast<std::size_t>(left) : directChunk;
+    long sent = sendFileBytes(stream->getSocket(), head, static_cast<std::size_t>(pending),
+                              file.getHandle(), total, piece);
+    if (sent < 0) {
+        if (isWouldBlock(lastSocketError())) {
+            return true;
+        }
+        trace("Connection closed.\r\n");
+        return false;
+    }
+    if (sent == 0 && pending == 0) {
+        trace("File end or read error.\r\n"); // the file is shorter than it was
+        return false;
+    }
+    if (sent <= pending) {
+        pending -= static_cast<int>(sent);
+    } else {
+        total += static_cast<uint64_t>(sent - pending);
+        pending = 0;
+    }
+    return true;
+}
+
+// One piece read into buffer, behind the head bytes still pending, and sent whole.
+bool HTTPCommunicator::sendBuffered(File& file, char* buffer, int& pending, uint64_t& total,
+                                    uint64_t left) {
+    uint32_t count = left < transferChunk ? static_cast<uint32_t>(left) : transferChunk;
+    uint32_t read = 0;
+    file.read(buffer + pending, count, &read);
+    if (read == 0 && pending == 0) {
+        trace("File end or read error.\r\n");
+        return false;
+    }
+    int length = pending + static_cast<int>(read);
+    int sent = stream->send(buffer, length, 0, limits.stallSeconds);
+    if (sent < length) {
+        if (sent > pending) {
+            total += static_cast<uint64_t>(sent - pending);
+        }
+        trace("Connection closed.\r\n");
+        return false;
+    }
+    total += read;
+    pending = 0;
+    return true;
 }
 
 } // namespace ZARN

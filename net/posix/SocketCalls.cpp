@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,27 @@ int setNonBlocking(NativeSocket s, bool on) {
 
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
     return ::send(s, data, length, flags | MSG_NOSIGNAL);
+}
+
+bool canSendFile() { return true; }
+
+long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
+                   uint64_t offset, std::size_t length) {
+    long headSent = 0;
+    if (headLength > 0) {
+        // MSG_MORE holds the head back, even with TCP_NODELAY, until the file's bytes follow.
+        headSent = ::send(s, head, headLength, MSG_NOSIGNAL | (length > 0 ? MSG_MORE : 0));
+        if (headSent < 0 || static_cast<std::size_t>(headSent) < headLength || length == 0) {
+            return headSent;
+        }
+    }
+    off_t at = static_cast<off_t>(offset);
+    ssize_t sent = ::sendfile(s, file, &at, length);
+    if (sent < 0) {
+        // The head went; the error shows again on the next call.
+        return headSent > 0 ? headSent : -1;
+    }
+    return headSent + static_cast<long>(sent);
 }
 
 long receiveBytes(NativeSocket s, void* data, std::size_t length) {

@@ -52,6 +52,14 @@ long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) 
     return ::send(s, static_cast<const char*>(data), chunk, flags);
 }
 
+// TransmitFile blocks or wants overlapped sockets; the callers read and send instead.
+bool canSendFile() { return false; }
+
+long sendFileBytes(NativeSocket, const void*, std::size_t, NativeFile, uint64_t, std::size_t) {
+    WSASetLastError(WSAEOPNOTSUPP);
+    return -1;
+}
+
 long receiveBytes(NativeSocket s, void* data, std::size_t length) {
     int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
     return ::recv(s, static_cast<char*>(data), chunk, 0);

@@ -1,0 +1,295 @@
+#!/usr/bin/env bash
+# Runs zarnwebserver, nginx (one worker, sendfile on) and python's http.server side by side on
+# loopback, serving the same generated files, and prints one table of what each costs and
+# delivers, with every figure also as a ratio to nginx's. bench/README.md says what is measured.
+#
+# Settings (environment):
+#   DURATION=5          seconds per ab run
+#   ROUNDS=3            ab runs per concurrency; the table shows their median
+#   CONCURRENCY="1 16 64"
+#   LARGE_RUNS=5        downloads of the large file; the table shows their median
+#   LARGE_MIB=256       size of the large file
+#   SMALL_BYTES=1024    size of index.html
+#   IDLE_SECONDS=10     how long the 64 idle connections are watched (below 18: zarnwebserver
+#                       closes a connection whose request head is not complete within 20 s)
+#   SERVERS="zarnwebserver nginx python"
+#   OUT=build/bench/results.md   where the table is written as well
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+DURATION=${DURATION:-5}
+ROUNDS=${ROUNDS:-3}
+CONCURRENCY=${CONCURRENCY:-"1 16 64"}
+LARGE_RUNS=${LARGE_RUNS:-5}
+LARGE_MIB=${LARGE_MIB:-256}
+SMALL_BYTES=${SMALL_BYTES:-1024}
+IDLE_SECONDS=${IDLE_SECONDS:-10}
+IDLE_CONNECTIONS=64
+SERVERS=${SERVERS:-"zarnwebserver nginx python"}
+OUT=${OUT:-$root/build/bench/results.md}
+
+if [ "$IDLE_SECONDS" -ge 18 ]; then
+  echo "bench: IDLE_SECONDS must stay below 18 (idle heads are closed after 20 s)" >&2
+  exit 2
+fi
+
+log() { echo "bench: $*" >&2; }
+
+# --- what the benchmark needs -----------------------------------------------------------------
+
+install_missing() {
+  local SUDO="" missing=()
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
+    # nginx-light is Debian 12's small build; later releases only have nginx.
+    if apt-cache show nginx-light >/dev/null 2>&1; then missing+=(nginx-light); else missing+=(nginx); fi
+  fi
+  command -v ab >/dev/null || missing+=(apache2-utils)
+  command -v python3 >/dev/null || missing+=(python3)
+  command -v ps >/dev/null || missing+=(procps)
+  command -v curl >/dev/null || missing+=(curl)
+  if [ "${#missing[@]}" -gt 0 ]; then
+    log "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -qq
+    $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  if ! command -v cmake >/dev/null || ! command -v ninja >/dev/null || ! command -v g++ >/dev/null; then
+    "$root/scripts/install-deps.sh"
+  fi
+}
+
+install_missing
+NGINX=$(command -v nginx || echo /usr/sbin/nginx)
+# The interpreter itself, not a wrapper script, so that $! is the server's own process.
+PYTHON=$(python3 -c 'import sys; print(sys.executable)')
+
+log "building the native release build"
+build_log=$(mktemp)
+if ! (cd "$root" && cmake --preset native && cmake --build --preset native --target zarnwebserver) \
+    >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  rm -f "$build_log"
+  exit 1
+fi
+rm -f "$build_log"
+ZARN="$root/build/native/cli/zarnwebserver"
+
+# --- the served files and the servers ---------------------------------------------------------
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zarn-bench.XXXXXX")
+www="$tmp/www"
+results="$tmp/results.tsv"
+mkdir -p "$www"
+: >"$results"
+
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do
+    if kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+log "generating files in $tmp"
+"$PYTHON" - "$www/index.html" "$SMALL_BYTES" <<'EOF'
+import sys
+path, size = sys.argv[1], int(sys.argv[2])
+head, tail = b"<html><body><pre>\n", b"</pre></body></html>\n"
+line = b"ZarnWebServer benchmark page.\n"
+body = (line * (size // len(line) + 1))[: max(0, size - len(head) - len(tail))]
+open(path, "wb").write((head + body + tail)[:size])
+EOF
+head -c $((LARGE_MIB * 1024 * 1024)) /dev/urandom >"$www/large.bin"
+cat "$www/large.bin" >/dev/null # into the page cache before the first server reads it
+large_bytes=$(stat -c %s "$www/large.bin")
+
+free_port() {
+  "$PYTHON" -c 'import socket; s=socket.socket(); s.bind(("0.0.0.0", 0)); print(s.getsockname()[1])'
+}
+
+write_nginx_config() {
+  local port=$1 dir="$tmp/nginx" temps="" kind
+  mkdir -p "$dir"
+  # Every temporary folder nginx was built with goes below ours, so that it needs no system path.
+  for kind in client_body proxy fastcgi uwsgi scgi; do
+    local option="--http-${kind//_/-}-temp-path"
+    if "$NGINX" -V 2>&1 | grep -q -- "$option"; then
+      mkdir -p "$dir/$kind"
+      temps+="    ${kind}_temp_path $dir/$kind;"$'\n'
+    fi
+  done
+  cat >"$dir/nginx.conf" <<EOF
+daemon off;
+master_process off;
+worker_processes 1;
+pid $dir/nginx.pid;
+error_log $dir/error.log warn;
+events { worker_connections 1024; }
+http {
+    access_log off;
+    sendfile on;
+    tcp_nopush on;
+    types { text/html html; }
+    default_type application/octet-stream;
+$temps    server {
+        listen 127.0.0.1:$port;
+        root $www;
+    }
+}
+EOF
+}
+
+server_pid=""
+start_server() {
+  local name=$1 port=$2 i
+  case $name in
+  zarnwebserver) "$ZARN" --port "$port" --root "$www" >/dev/null 2>"$tmp/$name.err" & ;;
+  nginx)
+    write_nginx_config "$port"
+    "$NGINX" -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" -e "$tmp/nginx/error.log" \
+      >/dev/null 2>"$tmp/$name.err" &
+    ;;
+  python)
+    "$PYTHON" -m http.server --bind 127.0.0.1 "$port" --directory "$www" \
+      >/dev/null 2>"$tmp/$name.err" &
+    ;;
+  *) log "unknown server $name"; exit 2 ;;
+  esac
+  server_pid=$!
+  started+=("$server_pid")
+  for i in $(seq 100); do
+    if curl -s -0 -f -o /dev/null "http://127.0.0.1:$port/index.html"; then return 0; fi
+    if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  log "$name did not come up on port $port:"
+  cat "$tmp/$name.err" >&2
+  exit 1
+}
+
+stop_server() {
+  local pid=$1 i
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for i in $(seq 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+record() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$results"; }
+
+median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# --- the measurements -------------------------------------------------------------------------
+
+measure_small() {
+  local name=$1 port=$2 c round out rates failed total
+  local url="http://127.0.0.1:$port/index.html"
+  ab -r -q -n 2000 -c 16 "$url" >/dev/null 2>&1 || true # warm-up
+  for c in $CONCURRENCY; do
+    rates="" failed=0 total=0
+    for round in $(seq "$ROUNDS"); do
+      out="$tmp/ab-$name-$c-$round.txt"
+      # -t with a large -n: each run lasts DURATION seconds; -r counts receive errors instead of
+      # stopping at the first.
+      ab -r -q -t "$DURATION" -n 50000000 -c "$c" "$url" >"$out" 2>&1 || true
+      local rps bad non2xx done_
+      rps=$(awk '/^Requests per second:/ {print $4}' "$out")
+      bad=$(awk '/^Failed requests:/ {print $3}' "$out")
+      non2xx=$(awk '/^Non-2xx responses:/ {print $3}' "$out")
+      done_=$(awk '/^Complete requests:/ {print $3}' "$out")
+      if [ -z "$rps" ]; then
+        log "$name c=$c: ab gave no rate:"
+        tail -n 5 "$out" >&2
+        rps=nan
+      fi
+      rates+="${rps}"$'\n'
+      failed=$((failed + ${bad:-0} + ${non2xx:-0}))
+      total=$((total + ${done_:-0}))
+      log "$name c=$c round $round: ${rps} requests/s, ${bad:-0} failed, ${non2xx:-0} non-2xx of ${done_:-0}"
+    done
+    record "$name" "small_c$c" "$(printf '%s' "$rates" | median)"
+    record "$name" "failed_c$c" "$failed/$total"
+  done
+}
+
+measure_large() {
+  local name=$1 port=$2 i line speeds="" bytes speed
+  for i in $(seq "$LARGE_RUNS"); do
+    line=$(curl -s -0 -o /dev/null -w '%{speed_download} %{size_download}' \
+      "http://127.0.0.1:$port/large.bin" || true)
+    speed=${line% *}
+    bytes=${line#* }
+    if [ "$bytes" != "$large_bytes" ]; then
+      log "$name: large download $i brought $bytes of $large_bytes bytes"
+      speed=0
+    fi
+    speeds+="$(awk -v s="$speed" 'BEGIN {printf "%.1f", s / 1048576}')"$'\n'
+    log "$name large run $i: $(awk -v s="$speed" 'BEGIN {printf "%.1f", s / 1048576}') MiB/s"
+  done
+  record "$name" large "$(printf '%s' "$speeds" | median)"
+}
+
+cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+context_switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'; }
+
+measure_idle() {
+  local name=$1 pid=$2 port=$3 holder i t0 t1 w0 w1 s0 s1 hz
+  local out="$tmp/idle-$name.txt"
+  hz=$(getconf CLK_TCK)
+  "$PYTHON" "$here/idle_connections.py" 127.0.0.1 "$port" "$IDLE_CONNECTIONS" \
+    "$((IDLE_SECONDS + 2))" >"$out" 2>&1 &
+  holder=$!
+  for i in $(seq 100); do
+    if grep -q '^ready' "$out" || ! kill -0 "$holder" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if ! grep -q '^ready' "$out"; then
+    log "$name: idle connections failed: $(cat "$out")"
+    wait "$holder" || true
+    record "$name" idle_cpu nan
+    record "$name" idle_wakeups nan
+    return
+  fi
+  sleep 0.5 # let the accepts and any per-connection setup finish
+  t0=$(cpu_ticks "$pid") w0=$(context_switches "$pid") s0=$(date +%s.%N)
+  sleep "$IDLE_SECONDS"
+  t1=$(cpu_ticks "$pid") w1=$(context_switches "$pid") s1=$(date +%s.%N)
+  wait "$holder" || true
+  local dropped
+  dropped=$(awk '/^dropped/ {print $2}' "$out")
+  if [ "${dropped:-0}" != 0 ]; then log "$name dropped $dropped idle connections early"; fi
+  record "$name" idle_cpu "$(awk -v a="$t0" -v b="$t1" -v h="$hz" -v x="$s0" -v y="$s1" \
+    'BEGIN {printf "%.3f", 100 * (b - a) / h / (y - x)}')"
+  record "$name" idle_ticks "$((t1 - t0))"
+  record "$name" idle_wakeups "$(awk -v a="$w0" -v b="$w1" -v x="$s0" -v y="$s1" \
+    'BEGIN {printf "%.1f", (b - a) / (y - x)}')"
+  log "$name idle: $((t1 - t0)) ticks of 1/$hz s in ${IDLE_SECONDS} s, $((w1 - w0)) context switches"
+}
+
+for name in $SERVERS; do
+  port=$(free_port)
+  log "starting $name on port $port"
+  start_server "$name" "$port"
+  pid=$server_pid
+  measure_small "$name" "$port"
+  measure_large "$name" "$port"
+  measure_idle "$name" "$pid" "$port"
+  record "$name" peak_memory "$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status")"
+  stop_server "$pid"
+  sleep 1 # let the previous run's connections leave TIME_WAIT pressure behind
+done
+
+mkdir -p "$(dirname "$OUT")"
+"$PYTHON" "$here/report.py" "$results" \
+  "$DURATION" "$ROUNDS" "$LARGE_RUNS" "$LARGE_MIB" "$SMALL_BYTES" "$IDLE_CONNECTIONS" "$IDLE_SECONDS" \
+  | tee "$OUT"
+log "table written to $OUT"
