@@ -150,6 +150,11 @@ int SocketStream::receive(void* data, int size) {
         readStart += count;
         return count;
     }
+    // A recv on a blocking descriptor (as accept gives on POSIX) would wait for the peer.
+    int ready = waitSocket(s, false, 0);
+    if (ready <= 0) {
+        return ready == 0 ? -1 : 0;
+    }
     long received = receiveBytes(s, data, static_cast<std::size_t>(size));
     if (received < 0) {
         return isWouldBlock(lastSocketError()) ? -1 : 0;
