@@ -1,5 +1,6 @@
 #include "system/Thread.h"
 
+#include "CountingThread.h"
 #include "ThreadEndWatch.h"
 #include "system/Clock.h"
 
@@ -117,6 +118,8 @@ TEST(Thread, ARunThatDeletesItsObjectEndsCleanly) {
     thread->start();
     ASSERT_TRUE(watch.waitForEnd(enough));
     EXPECT_EQ(destroyed.load(), 1);
+    long code = watch.exitCode(); // the entry's 1, where the OS keeps exit codes
+    EXPECT_TRUE(code == -1 || code == 1) << code;
 }
 
 TEST(Thread, AnExceptionOutOfRunStaysInsideTheThread) {
@@ -124,19 +127,6 @@ TEST(Thread, AnExceptionOutOfRunStaysInsideTheThread) {
     thread.start();
     EXPECT_TRUE(thread.wait(enough));
 }
-
-namespace {
-
-class CountingThread : public Thread {
-public:
-    explicit CountingThread(std::atomic<int>& runs) : runs(runs) {}
-    void run() override { ++runs; }
-
-private:
-    std::atomic<int>& runs;
-};
-
-} // namespace
 
 TEST(Thread, DestroyingAnUnstartedThreadNeverRunsIt) {
     std::atomic<int> runs{0};

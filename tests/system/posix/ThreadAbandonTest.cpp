@@ -1,5 +1,6 @@
 #include "system/Thread.h"
 
+#include "CountingThread.h"
 #include "ThreadEndWatch.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,7 @@
 
 using namespace ZARN;
 
-namespace {
-
-class CountingThread : public Thread {
-public:
-    explicit CountingThread(std::atomic<int>& runs) : runs(runs) {}
-    void run() override { ++runs; }
-
-private:
-    std::atomic<int>& runs;
-};
-
-} // namespace
-
-// POSIX threads start running at once; the one waiting in for start must be let go when its
+// POSIX threads start running at once; the one waiting for start must be let go when its
 // object is destroyed unstarted, or every such Thread would leak a blocked thread.
 TEST(ThreadPosix, DestroyingAnUnstartedThreadLetsItsThreadEndWithoutRunning) {
     std::atomic<int> runs{0};
