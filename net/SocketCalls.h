@@ -18,7 +18,8 @@ void describeSocketError(int error, char* text, std::size_t size);
 
 int closeSocket(NativeSocket s);
 int setNonBlocking(NativeSocket s, bool on);
-// Send that never raises SIGPIPE.
+// Sends what fits in the socket's buffer now, without waiting for room even on a blocking
+// descriptor, and never raises SIGPIPE.
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags);
 long receiveBytes(NativeSocket s, void* data, std::size_t length);
 // Whether sendFileBytes is there: the system can send a file's bytes from its own cache.

@@ -140,6 +140,7 @@ int SocketStream::sendFormat(const char* format, ...) {
 }
 
 int SocketStream::receive(void* data, int size) {
+    NativeSocket s = getSocket(); // bytes read ahead do not outlive the close
     if (size <= 0) {
         return 0;
     }
@@ -149,7 +150,12 @@ int SocketStream::receive(void* data, int size) {
         readStart += count;
         return count;
     }
-    long received = receiveBytes(getSocket(), data, static_cast<std::size_t>(size));
+    // A recv on a blocking descriptor (as accept gives on POSIX) would wait for the peer.
+    int ready = waitSocket(s, false, 0);
+    if (ready <= 0) {
+        return ready == 0 ? -1 : 0;
+    }
+    long received = receiveBytes(s, data, static_cast<std::size_t>(size));
     if (received < 0) {
         return isWouldBlock(lastSocketError()) ? -1 : 0;
     }

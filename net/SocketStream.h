@@ -30,7 +30,9 @@ public:
     // read ahead but not returned stay for the next call and for receive.
     int readLine(char* buffer, int size, long long timeoutMilliseconds = noLimit);
     // Sends length bytes, waiting for room as needed; gives up when the connection fails or
-    // when no byte could be sent for timeLimitSeconds. Answers the number of bytes sent.
+    // when no byte could be sent for timeLimitSeconds. Answers the number of bytes sent. No
+    // single call blocks: on Windows, which has no per-call flag for it, the descriptor is left
+    // non-blocking.
     int send(const void* data, int length, int flags, int timeLimitSeconds);
     // Formats into the stream's own buffer (cut at 8191 characters) and sends with a limit of
     // 30 seconds.

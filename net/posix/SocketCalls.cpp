@@ -54,7 +54,7 @@ int setNonBlocking(NativeSocket s, bool on) {
 }
 
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
-    return ::send(s, data, length, flags | MSG_NOSIGNAL);
+    return ::send(s, data, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 bool canSendFile() { return true; }

@@ -48,6 +48,10 @@ int setNonBlocking(NativeSocket s, bool on) {
 }
 
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
+    // Winsock has no per-call MSG_DONTWAIT: a blocking send would wait until every byte fits.
+    // The stream waits for room in select itself, so its descriptor may stay non-blocking.
+    u_long nonBlocking = 1;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
     int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
     return ::send(s, static_cast<const char*>(data), chunk, flags);
 }

@@ -1,0 +1,190 @@
+#include "system/File.h"
+
+#include "TemporaryDirectory.h"
+#include "TestFiles.h"
+#include "core/Exception.h"
+#include "system/Date.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace ZARN;
+
+namespace {
+
+class FileTest : public ::testing::Test {
+protected:
+    // Bytes that show a chunk read out of place: each position has its own value.
+    static std::string pattern(size_t size) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+        }
+        return bytes;
+    }
+
+    static std::string readAll(File& file, uint32_t chunk) {
+        std::string result;
+        std::vector<char> buffer(chunk);
+        for (;;) {
+            uint32_t got = 12345;
+            bool ok = file.read(buffer.data(), chunk, &got);
+            EXPECT_TRUE(ok);
+            if (!ok || got == 0) {
+                return result;
+            }
+            EXPECT_LE(got, chunk);
+            result.append(buffer.data(), got);
+        }
+    }
+
+    TemporaryDirectory directory;
+};
+
+} // namespace
+
+TEST_F(FileTest, ReadsARegularFileBackInChunks) {
+    std::string contents = pattern(3 * 8192 + 17);
+    std::string path = directory.write("data.bin", contents);
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    EXPECT_STREQ(file.getName().getContents(), path.c_str());
+    EXPECT_EQ(file.getSize(), contents.size());
+    EXPECT_EQ(readAll(file, 8192), contents);
+
+    char rest[4];
+    uint32_t got = 99;
+    EXPECT_TRUE(file.read(rest, sizeof rest, &got)); // at the end: success with 0 bytes
+    EXPECT_EQ(got, 0u);
+}
+
+TEST_F(FileTest, AnEmptyFileHasSizeZeroAndNothingToRead) {
+    std::string path = directory.write("empty.txt", "");
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    EXPECT_EQ(file.getSize(), 0u);
+    EXPECT_EQ(readAll(file, 16), "");
+}
+
+TEST_F(FileTest, PathsWithBackslashSeparatorsOpen) {
+    std::filesystem::create_directory(directory.getPath() / "sub");
+    directory.write("sub/page.html", "<p>hi</p>");
+    std::string path = directory.getPath().string() + "\\sub\\page.html";
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    EXPECT_EQ(readAll(file, 4), "<p>hi</p>");
+}
+
+TEST_F(FileTest, WhatIsNotAnOpenableFileFailsToOpenAndLeavesItClosed) {
+    std::filesystem::create_directory(directory.getPath() / "folder");
+    const std::string cases[] = {
+        directory.file("folder"),
+        directory.getPath().string(),
+        directory.file("missing.txt"),
+        "",
+    };
+    for (const std::string& path : cases) {
+        File file;
+        EXPECT_EQ(file.open(path.c_str(), File::shareRead), 0) << path;
+        EXPECT_THROW(file.getHandle(), InvalidHandleException) << path;
+        EXPECT_EQ(file.getName().getLength(), 0) << path;
+    }
+    File file;
+    EXPECT_EQ(file.open(nullptr, File::shareRead), 0);
+}
+
+TEST_F(FileTest, OpeningAnOpenFileThrowsEvenWithAnotherPath) {
+    std::string first = directory.write("first.txt", "first");
+    std::string second = directory.write("second.txt", "second");
+    File file;
+    ASSERT_EQ(file.open(first.c_str(), File::shareRead), 1);
+    for (const std::string* path : {&second, &first}) {
+        try {
+            file.open(path->c_str(), File::shareRead);
+            ADD_FAILURE() << "no exception for " << *path;
+        } catch (const AlreadyOpenedException& e) {
+            EXPECT_STREQ(e.getMessage(), "FileAlreadyOpened");
+            EXPECT_EQ(e.getCode(), 0);
+        }
+    }
+    // The file that was open stays open and untouched.
+    EXPECT_STREQ(file.getName().getContents(), first.c_str());
+    EXPECT_EQ(readAll(file, 64), "first");
+    EXPECT_THROW(file.open(nullptr, File::shareRead), AlreadyOpenedException);
+}
+
+TEST_F(FileTest, AClosedFileCanBeClosedAgainAndOpenedAnew) {
+    std::string first = directory.write("first.txt", "first");
+    std::string second = directory.write("second.txt", "second");
+    File file;
+    file.close(); // never opened
+    ASSERT_EQ(file.open(first.c_str(), File::shareRead), 1);
+    file.close();
+    file.close();
+    ASSERT_EQ(file.open(second.c_str(), File::shareRead), 1);
+    EXPECT_STREQ(file.getName().getContents(), second.c_str());
+    EXPECT_EQ(readAll(file, 64), "second");
+}
+
+TEST_F(FileTest, EveryOperationOnAClosedFileThrowsInvalidHandle) {
+    std::string path = directory.write("some.txt", "some");
+    const std::vector<std::pair<const char*, std::function<void(File&)>>> operations = {
+        {"getHandle", [](File& f) { f.getHandle(); }},
+        {"getSize", [](File& f) { f.getSize(); }},
+        {"getFileTime",
+         [](File& f) {
+             FileTime t;
+             f.getFileTime(t);
+         }},
+        {"read",
+         [](File& f) {
+             char b[4];
+             uint32_t n;
+             f.read(b, sizeof b, &n);
+         }},
+        {"flush", [](File& f) { f.flush(); }},
+    };
+    for (bool wasOpened : {false, true}) {
+        for (const auto& [name, operation] : operations) {
+            File file;
+            if (wasOpened) {
+                ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+                file.close();
+            }
+            try {
+                operation(file);
+                ADD_FAILURE() << name << " did not throw (opened before: " << wasOpened << ")";
+            } catch (const InvalidHandleException& e) {
+                EXPECT_STREQ(e.getMessage(), "File::getHandle,1,InvalidFileHandle\n") << name;
+                EXPECT_EQ(e.getCode(), 0) << name;
+            }
+        }
+    }
+}
+
+TEST_F(FileTest, AFileOfMoreThanFourGibibytesReportsItsFullSize) {
+    const uint64_t size = (uint64_t{1} << 32) + 4097;
+    std::string path = directory.write("huge.bin", "");
+    if (!makeSparseFile(path.c_str(), size)) {
+        GTEST_SKIP() << "the file system refused a file of " << size << " bytes";
+    }
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    EXPECT_EQ(file.getSize(), size);
+}
+
+TEST_F(FileTest, TheLastWriteTimeIsTheFileSystemsUtcTime) {
+    std::string path = directory.write("dated.html", "old news");
+    const int64_t unixSeconds = 784111777; // Sun, 06 Nov 1994 08:49:37 GMT
+    ASSERT_TRUE(setLastWriteTime(path.c_str(), unixSeconds));
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    FileTime lastWrite;
+    file.getFileTime(lastWrite);
+    uint64_t ticks = (uint64_t{lastWrite.highDateTime} << 32) | lastWrite.lowDateTime;
+    EXPECT_EQ(ticks, static_cast<uint64_t>(unixSeconds + 11644473600LL) * 10000000u);
+    EXPECT_STREQ(Date(lastWrite, 1).getText(), "Sun, 06 Nov 1994 08:49:37 GMT");
+}

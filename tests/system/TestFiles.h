@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+namespace ZARN {
+
+// Calls that reach the OS directly (posix/ and win32/TestFiles.cpp).
+
+// Sets the last-write time of path to seconds since 1970-01-01 UTC; false when refused.
+bool setLastWriteTime(const char* path, int64_t unixSeconds);
+// Gives path (an existing file) the size without writing the bytes, sparse where the file
+// system allows; false when refused.
+bool makeSparseFile(const char* path, uint64_t size);
+
+} // namespace ZARN

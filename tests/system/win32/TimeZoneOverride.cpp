@@ -1,0 +1,10 @@
+#include "TimeZoneOverride.h"
+
+namespace ZARN {
+
+// FileTimeToLocalFileTime follows the system's zone, which a process cannot change for itself.
+TimeZoneOverride::TimeZoneOverride(const char*) {}
+
+TimeZoneOverride::~TimeZoneOverride() = default;
+
+} // namespace ZARN
