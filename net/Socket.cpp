@@ -15,8 +15,9 @@ Socket::Socket(int addressFamily, int socketType, int socketProtocol)
     }
 }
 
-Socket::Socket(NativeSocket accepted)
-    : family(AF_INET), type(SOCK_STREAM), protocol(IPPROTO_TCP), descriptor(accepted) {}
+Socket::Socket(NativeSocket accepted, bool acceptedNonBlocking)
+    : family(AF_INET), type(SOCK_STREAM), protocol(IPPROTO_TCP), descriptor(accepted),
+      nonBlocking(acceptedNonBlocking) {}
 
 Socket::~Socket() { close(); }
 
@@ -51,7 +52,17 @@ void Socket::setNoDelay(bool on) {
                  sizeof value);
 }
 
-int Socket::setNonBlocking(bool on) { return ZARN::setNonBlocking(getSocket(), on); }
+int Socket::setNonBlocking(bool on) {
+    NativeSocket s = getSocket();
+    if (on == nonBlocking) {
+        return 0;
+    }
+    int result = ZARN::setNonBlocking(s, on);
+    if (result == 0) {
+        nonBlocking = on;
+    }
+    return result;
+}
 
 int Socket::shutdown(int how) { return ::shutdown(getSocket(), how); }
 

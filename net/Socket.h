@@ -26,8 +26,9 @@ public:
     void setOption(int option, const void* value, int length);
     // Sends small writes at once instead of coalescing them (TCP_NODELAY).
     void setNoDelay(bool on);
-    // ioctlsocket FIONBIO.
+    // ioctlsocket FIONBIO; nothing to do when the socket is in that mode already.
     int setNonBlocking(bool on);
+    bool isNonBlocking() const { return nonBlocking; }
     int shutdown(int how);
     int getPeerName(sockaddr_in& peer);
     // The port the socket is bound to, in host order; 0 when unknown.
@@ -37,12 +38,13 @@ public:
 
 protected:
     // Takes over an accepted descriptor.
-    explicit Socket(NativeSocket accepted);
+    Socket(NativeSocket accepted, bool acceptedNonBlocking);
 
     int family;
     int type;
     int protocol;
     NativeSocket descriptor;
+    bool nonBlocking = false; // as last set, or inherited from the listening socket
 };
 
 } // namespace ZARN

@@ -21,7 +21,11 @@ int setNonBlocking(NativeSocket s, bool on);
 // Sends what fits in the socket's buffer now, without waiting for room even on a blocking
 // descriptor, and never raises SIGPIPE.
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags);
+// Receive that never waits: with nothing there it fails with a would-block error.
 long receiveBytes(NativeSocket s, void* data, std::size_t length);
+// Accepts the next connection; the new socket is non-blocking when nonBlocking is set, as
+// Winsock makes it when the listening socket is.
+NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool nonBlocking);
 // Whether sendFileBytes is there: the system can send a file's bytes from its own cache.
 bool canSendFile();
 // Sends headLength bytes of head (none: 0), then up to length bytes of file from offset, which

@@ -31,21 +31,19 @@ long long deadlineAfter(long long milliseconds) {
 SocketStream::SocketStream()
     : Socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), formatBuffer(new char[formatBufferSize]) {}
 
-SocketStream::SocketStream(NativeSocket accepted)
-    : Socket(accepted), formatBuffer(new char[formatBufferSize]) {}
+SocketStream::SocketStream(NativeSocket accepted, bool acceptedNonBlocking)
+    : Socket(accepted, acceptedNonBlocking), formatBuffer(new char[formatBufferSize]) {}
 
 SocketStream::~SocketStream() { delete[] formatBuffer; }
 
 SocketStream* SocketStream::accept(InetAddress& peer) {
-    sockaddr_in& address = peer.getAddress();
-    socklen_t length = sizeof address;
-    NativeSocket accepted = ::accept(getSocket(), reinterpret_cast<sockaddr*>(&address), &length);
+    NativeSocket accepted = acceptConnection(getSocket(), peer.getAddress(), nonBlocking);
     if (accepted == invalidSocket) {
         throw InvalidSocketException("StreamSocket,1,accept,Failed to accept a socket",
                                      lastSocketError());
     }
     try {
-        return new SocketStream(accepted);
+        return new SocketStream(accepted, nonBlocking);
     } catch (...) {
         closeSocket(accepted);
         throw;
@@ -66,15 +64,17 @@ int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds
     bool sawCarriageReturn = false;
     while (stored < limit) {
         if (readStart == readEnd) {
-            long long wait = remainingMicroseconds(deadline);
-            if (wait == 0 || waitSocket(s, false, wait) <= 0) {
-                break; // out of time, or the wait failed
-            }
+            // Ask first, wait only when nothing is there: a request has mostly arrived by then.
             long received = receiveBytes(s, readAhead, sizeof readAhead);
             if (received < 0 && isWouldBlock(lastSocketError())) {
+                long long wait = remainingMicroseconds(deadline);
+                if (wait == 0 || waitSocket(s, false, wait) <= 0) {
+                    break; // out of time, or the wait failed
+                }
                 continue;
             }
             if (received <= 0) {
+                seenEnd = received == 0;
                 break; // closed or failed
             }
             readStart = 0;
@@ -102,19 +102,17 @@ int SocketStream::send(const void* data, int length, int flags, int timeLimitSec
     long long limit = static_cast<long long>(timeLimitSeconds) * 1000;
     long long deadline = deadlineAfter(limit);
     while (remaining > 0) {
-        long long wait = remainingMicroseconds(deadline);
-        if (wait == 0) {
-            break; // no progress within the limit
-        }
-        if (waitSocket(s, true, wait) < 0) {
-            break;
-        }
         long sent = sendBytes(s, next, static_cast<std::size_t>(remaining), flags);
         if (sent < 0) {
-            if (isWouldBlock(lastSocketError())) {
-                continue;
+            if (!isWouldBlock(lastSocketError())) {
+                break;
             }
-            break;
+            // No room: wait for some, as long as the limit allows.
+            long long wait = remainingMicroseconds(deadline);
+            if (wait == 0 || waitSocket(s, true, wait) < 0) {
+                break;
+            }
+            continue;
         }
         if (sent > 0) {
             next += sent;
@@ -149,11 +147,6 @@ int SocketStream::receive(void* data, int size) {
         std::memcpy(data, readAhead + readStart, static_cast<std::size_t>(count));
         readStart += count;
         return count;
-    }
-    // A recv on a blocking descriptor (as accept gives on POSIX) would wait for the peer.
-    int ready = waitSocket(s, false, 0);
-    if (ready <= 0) {
-        return ready == 0 ? -1 : 0;
     }
     long received = receiveBytes(s, data, static_cast<std::size_t>(size));
     if (received < 0) {

@@ -15,8 +15,8 @@ public:
     static constexpr long long noLimit = -1;
 
     SocketStream();
-    // Takes over an accepted descriptor.
-    explicit SocketStream(NativeSocket accepted);
+    // Takes over an accepted descriptor, in the mode it was accepted in.
+    explicit SocketStream(NativeSocket accepted, bool nonBlocking = false);
     ~SocketStream() override;
 
     // A new stream for the next connection, owned by the caller; peer receives its address.
@@ -42,6 +42,8 @@ public:
     // nothing is there yet.
     int receive(void* data, int size);
     bool hasBufferedInput() const { return readStart < readEnd; }
+    // Whether a receive has seen the peer's end of the connection.
+    bool hasSeenEnd() const { return seenEnd; }
 
     // Whether descriptor became readable (writable) within the time-out.
     bool waitReadable(NativeSocket s, long long microseconds);
@@ -52,6 +54,7 @@ private:
     char readAhead[readAheadSize];
     int readStart = 0;
     int readEnd = 0;
+    bool seenEnd = false;
 };
 
 } // namespace ZARN

@@ -43,8 +43,8 @@ private:
     // Opens the file a mapped path names below the document root, unless the path is refused.
     bool openRequested(const String& path, File& file, String& fullPath);
     void sendNotFound(bool withBody);
-    // The 200 head for an open file into head; answers its length.
-    int formatHead(File& file, const String& path, char* head, int size);
+    // The 200 head for an open file of length bytes into head; answers the head's length.
+    int formatHead(File& file, uint64_t length, const String& path, char* head, int size);
     // Sends head and then length bytes of the file; answers the number of file bytes sent.
     uint64_t transfer(File& file, const char* head, int headLength, uint64_t length);
     // One step of transfer each; false when the transfer ends.

@@ -60,8 +60,8 @@ void HTTPCommunicator::sendNotFound(bool withBody) {
     stream->send(answer, static_cast<int>(std::strlen(answer)), 0, 30);
 }
 
-int HTTPCommunicator::formatHead(File& file, const String& path, char* head, int size) {
-    uint64_t length = file.getSize();
+int HTTPCommunicator::formatHead(File& file, uint64_t length, const String& path, char* head,
+                                 int size) {
     FileTime written;
     file.getFileTime(written);
     Date now(1);
@@ -101,10 +101,10 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
         owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
         return 0;
     }
-    char head[2048];
-    int headLength = formatHead(file, path, head, sizeof head);
-    trace("fullpath %s\r\n", fullPath.getContents());
     uint64_t size = file.getSize();
+    char head[2048];
+    int headLength = formatHead(file, size, path, head, sizeof head);
+    trace("fullpath %s\r\n", fullPath.getContents());
     if (!withBody) {
         stream->send(head, headLength, 0, 30);
     } else if (uint64_t sent = transfer(file, head, headLength, size); sent == size) {
@@ -130,37 +130,48 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
     }
     int pending = headLength; // head bytes still to go in front of the next piece
     stream->setNonBlocking(true);
-    stream->setNoDelay(true);
+    if (length > (direct ? directChunk : transferChunk)) {
+        // More than one piece: the last, short one must not wait for the acknowledgement of
+        // the one before.
+        stream->setNoDelay(true);
+    }
     SocketSelector selector(limits.stallSeconds, 0);
     uint64_t total = 0;
+    // A fresh connection has room for the first piece: no need to ask, unless the client has
+    // already gone or sent more.
+    bool writable = !stream->hasSeenEnd();
     while (pending > 0 || total < length) {
-        selector.clear();
-        selector.addRead(stream);
-        selector.addWrite(stream);
-        int ready = stream->hasBufferedInput() ? 1 : selector.select();
-        if (ready < 0) {
-            trace("Socket error\r\n");
-            break;
-        }
-        if (ready == 0) {
-            trace("Transfer stalled.\r\n");
-            break;
-        }
-        if (stream->hasBufferedInput() || selector.isReadable(stream)) {
-            char scratch[256];
-            if (stream->receive(scratch, sizeof scratch) == 0) {
-                if (pending > 0) { // the head goes out, whatever follows
-                    stream->send(head + (headLength - pending), pending, 0, limits.stallSeconds);
-                }
-                stream->shutdown(Socket::shutdownBoth);
-                stream->close();
-                trace("Peer closed.\r\n");
+        if (!writable || stream->hasBufferedInput()) {
+            selector.clear();
+            selector.addRead(stream);
+            selector.addWrite(stream);
+            int ready = stream->hasBufferedInput() ? 1 : selector.select();
+            if (ready < 0) {
+                trace("Socket error\r\n");
                 break;
             }
+            if (ready == 0) {
+                trace("Transfer stalled.\r\n");
+                break;
+            }
+            if (stream->hasBufferedInput() || selector.isReadable(stream)) {
+                char scratch[256];
+                if (stream->receive(scratch, sizeof scratch) == 0) {
+                    if (pending > 0) { // the head goes out, whatever follows
+                        stream->send(head + (headLength - pending), pending, 0, limits.stallSeconds);
+                    }
+                    stream->shutdown(Socket::shutdownBoth);
+                    stream->close();
+                    trace("Peer closed.\r\n");
+                    break;
+                }
+            }
+            if (!selector.isWritable(stream)) {
+                writable = false;
+                continue;
+            }
         }
-        if (!selector.isWritable(stream)) {
-            continue;
-        }
+        writable = false;
         uint64_t left = length - total;
         bool goOn = direct ? sendDirect(file, head + (headLength - pending), pending, total, left)
                            : sendBuffered(file, buffer.get(), pending, total, left);

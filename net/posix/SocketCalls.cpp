@@ -81,9 +81,16 @@ long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, Nat
 long receiveBytes(NativeSocket s, void* data, std::size_t length) {
     ssize_t received;
     do {
-        received = ::recv(s, data, length, 0);
+        received = ::recv(s, data, length, MSG_DONTWAIT);
     } while (received < 0 && errno == EINTR);
     return received;
+}
+
+// A socket accepted on Linux does not take the listening socket's O_NONBLOCK by itself.
+NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool nonBlocking) {
+    socklen_t length = sizeof peer;
+    return ::accept4(s, reinterpret_cast<sockaddr*>(&peer), &length,
+                     SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0));
 }
 
 namespace {

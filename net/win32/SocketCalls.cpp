@@ -65,8 +65,18 @@ long sendFileBytes(NativeSocket, const void*, std::size_t, NativeFile, uint64_t,
 }
 
 long receiveBytes(NativeSocket s, void* data, std::size_t length) {
+    // Winsock has no MSG_DONTWAIT: a blocking socket is asked first whether anything is there.
+    if (waitSocket(s, false, 0) == 0) {
+        WSASetLastError(WSAEWOULDBLOCK);
+        return -1;
+    }
     int chunk = length > 0x40000000 ? 0x40000000 : static_cast<int>(length);
     return ::recv(s, static_cast<char*>(data), chunk, 0);
+}
+
+NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool) {
+    int length = sizeof peer;
+    return ::accept(s, reinterpret_cast<sockaddr*>(&peer), &length);
 }
 
 namespace {

@@ -28,8 +28,7 @@ NativeFile File::openNative(const char* path, uint32_t) {
         ::close(fd);
         return closedFile;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return fd; // O_NONBLOCK changes nothing for a regular file: it may stay
 }
 
 // A read-only descriptor has nothing to flush, so unlike the Windows close there is no fsync.
