@@ -1,12 +1,15 @@
 #include "system/Thread.h"
 
 #include "core/Exception.h"
+#include "system/posix/ThreadBodies.h"
 
 #include <pthread.h>
 
 #include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace ZARN {
@@ -40,8 +43,11 @@ struct ThreadState {
 
 namespace {
 
-void* threadEntry(void* argument) {
-    auto* state = static_cast<ThreadState*>(argument);
+std::atomic<int> bodies{0};
+
+// Runs one Thread object's life on the calling OS thread: waits for start (or for the object
+// to be destroyed unstarted), runs it, tells the waiters and lets go of the state.
+void runOnce(ThreadState* state) {
     Thread* object = nullptr;
     {
         std::unique_lock<std::mutex> guard(state->lock);
@@ -63,21 +69,100 @@ void* threadEntry(void* argument) {
     }
     state->changed.notify_all();
     state->letGo();
-    return nullptr;
+    bodies.fetch_sub(1);
 }
+
+// OS threads that have finished one Thread and wait a while for the next, since creating a
+// thread costs more than handing one over: a server makes a Thread for every connection.
+// Never destroyed, so that idle threads never wait on a dead lock while the process exits.
+class ThreadPool {
+public:
+    static ThreadPool& instance() {
+        static ThreadPool* pool = new ThreadPool;
+        return *pool;
+    }
+
+    // Gives state to an idle OS thread, or to a new one; the error of pthread_create, or 0.
+    int run(ThreadState* state, unsigned stackSize) {
+        bodies.fetch_add(1); // counted from here, where the Thread's life begins
+        if (stackSize == 0) {
+            std::lock_guard<std::mutex> guard(lock);
+            if (idle > static_cast<int>(waiting.size())) {
+                waiting.push_back(state);
+                work.notify_one();
+                return 0;
+            }
+        }
+        int error = spawn(state, stackSize);
+        if (error != 0) {
+            bodies.fetch_sub(1);
+        }
+        return error;
+    }
+
+private:
+    static constexpr int maxIdle = 64;
+    static constexpr auto idleTime = std::chrono::seconds(30);
+
+    static void* entry(void* argument) {
+        auto* first = static_cast<ThreadState*>(argument);
+        runOnce(first);
+        instance().serve();
+        return nullptr;
+    }
+
+    int spawn(ThreadState* state, unsigned stackSize) {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        if (stackSize != 0) {
+            pthread_attr_setstacksize(&attributes, stackSize);
+        }
+        pthread_t id;
+        int error = pthread_create(&id, &attributes, stackSize == 0 ? entry : entryOnce, state);
+        pthread_attr_destroy(&attributes);
+        return error;
+    }
+
+    // A thread of its own size is not reused.
+    static void* entryOnce(void* argument) {
+        runOnce(static_cast<ThreadState*>(argument));
+        return nullptr;
+    }
+
+    // Takes the next state handed over, until none came for idleTime or enough wait already.
+    void serve() {
+        std::unique_lock<std::mutex> guard(lock);
+        for (;;) {
+            if (idle >= maxIdle) {
+                return;
+            }
+            ++idle;
+            bool handed = work.wait_for(guard, idleTime, [this] { return !waiting.empty(); });
+            --idle;
+            if (!handed) {
+                return;
+            }
+            ThreadState* state = waiting.front();
+            waiting.pop_front();
+            guard.unlock();
+            runOnce(state);
+            guard.lock();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable work;
+    std::deque<ThreadState*> waiting;
+    int idle = 0;
+};
 
 } // namespace
 
+int activeThreadBodies() { return bodies.load(); }
+
 Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    if (stackSize != 0) {
-        pthread_attr_setstacksize(&attributes, stackSize);
-    }
-    pthread_t id;
-    int error = pthread_create(&id, &attributes, threadEntry, handle);
-    pthread_attr_destroy(&attributes);
+    int error = ThreadPool::instance().run(handle, stackSize);
     if (error != 0) {
         delete handle;
         handle = nullptr;
