@@ -112,6 +112,9 @@ public:
     static intptr_t valueOf(HWND window) { return reinterpret_cast<intptr_t>(window); }
 
 protected:
+    // Wraps a window this view did not create: entered in the view table (where it hides an
+    // older view of the window until this one is destroyed), never destroyed by this view.
+    void attachWindow(HWND window);
     // Writes an int answer of getValues to the variable the entry points to.
     static void storeAnswer(const Arg& entry, int value);
 
