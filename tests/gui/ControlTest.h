@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZARN::Test {
 
@@ -16,6 +17,16 @@ struct ControlFrame {
     Composite* get() const { return view.get(); }
     HWND handle() const { return view->getHandle(); }
     std::unique_ptr<Composite> view;
+};
+
+// Records the text an Enter callback is handed, which lives only during the call.
+class TextRecorder : public Object {
+public:
+    int record(Action& action) {
+        texts.emplace_back(reinterpret_cast<const char*>(action.getData()));
+        return 0;
+    }
+    std::vector<std::string> texts;
 };
 
 inline std::string windowText(HWND window) {

@@ -38,6 +38,19 @@ void dropQuitMessage() {
     }
 }
 
+// A hidden 300 x 200 popup with a text field, over a parent at 100, 100, 900, 700.
+struct FieldDialog {
+    FieldDialog() {
+        Args args;
+        args.set(Names::width, 300).set(Names::height, 200);
+        popup = std::make_unique<PopupView>(parent.get(), "popup", args);
+        EXPECT_EQ(field.create(popup.get(), "", args.clear().set(Names::width, 100)), 1);
+    }
+    std::unique_ptr<Composite> parent = makeParent(100, 100, 800, 600);
+    std::unique_ptr<PopupView> popup;
+    TextField field;
+};
+
 } // namespace
 
 TEST(PopupViewShow, IsPlacedOverItsParentAndKeptOnTheScreen) {
@@ -89,12 +102,9 @@ TEST(PopupViewShow, IsPlacedOverItsParentAndKeptOnTheScreen) {
 }
 
 TEST(PopupViewShow, TheCloseBoxHidesAndPopupShowsTheSameWindowAgain) {
-    auto parent = makeParent(100, 100, 800, 600);
-    Args args;
-    args.set(Names::width, 300).set(Names::height, 200);
-    PopupView popup(parent.get(), "popup", args);
-    TextField field;
-    ASSERT_EQ(field.create(&popup, "", args.clear().set(Names::width, 100)), 1);
+    FieldDialog dialog;
+    PopupView& popup = *dialog.popup;
+    TextField& field = dialog.field;
     SetWindowTextA(field.getHandle(), "kept");
     const HWND window = popup.getHandle();
     Event event(0, 0, 0);
@@ -113,26 +123,11 @@ TEST(PopupViewShow, TheCloseBoxHidesAndPopupShowsTheSameWindowAgain) {
     EXPECT_EQ(windowText(field.getHandle()), "kept");
 }
 
-namespace {
-
-class TextRecorder : public Object {
-public:
-    int record(Action& action) {
-        texts.emplace_back(reinterpret_cast<const char*>(action.getData()));
-        return 0;
-    }
-    std::vector<std::string> texts;
-};
-
-} // namespace
-
 TEST(PopupViewShow, EnterAndIdokGoToTheFocusedControl) {
-    auto parent = makeParent(100, 100, 800, 600);
+    FieldDialog dialog;
+    PopupView& popup = *dialog.popup;
+    TextField& field = dialog.field;
     Args args;
-    args.set(Names::width, 300).set(Names::height, 200);
-    PopupView popup(parent.get(), "popup", args);
-    TextField field;
-    ASSERT_EQ(field.create(&popup, "", args.clear().set(Names::width, 100)), 1);
     PushButton ok;
     ASSERT_EQ(ok.create(&popup, "OK", args.clear().set(Names::id, 1).set(Names::y, 40)), 1);
     Recorder forField, forButton;

@@ -26,16 +26,6 @@ std::string repeated(char c, int n) {
     return std::string(static_cast<size_t>(n), c);
 }
 
-// Records the text an Enter callback is handed, which lives only during the call.
-class TextRecorder : public Object {
-public:
-    int record(Action& action) {
-        texts.emplace_back(reinterpret_cast<const char*>(action.getData()));
-        return 0;
-    }
-    std::vector<std::string> texts;
-};
-
 // A field whose "dataType" entry is absent when dataType is negative.
 std::unique_ptr<TextField> makeField(Composite* parent, int dataType) {
     auto field = std::make_unique<TextField>();
