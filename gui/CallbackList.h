@@ -18,6 +18,8 @@ public:
 
     // Hands the entry's data to the action and answers the member's result.
     int call(Action& action) const;
+    // Answers the member's result for the action as it is, with the data its caller chose.
+    int invoke(Action& action) const { return member(action); }
 
     const char* getName() const { return name; }
     // A window handle, a control id or a command id; the Object's own id is not used.

@@ -257,6 +257,14 @@ void View::setSize(const Dimension& size) {
     preferredSize = size;
 }
 
+void View::attachWindow(HWND window) {
+    hwnd = window;
+    ownsWindow = 0;
+    if (Application::viewTable != nullptr) {
+        Application::viewTable->add(tableKey(hwnd), this);
+    }
+}
+
 void View::storeAnswer(const Arg& entry, int value) {
     store<int>(entry, value);
 }

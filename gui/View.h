@@ -20,6 +20,12 @@ struct CallbackRow {
     int code;
 };
 
+// The headers make the common controls' notification codes unsigned; a row holds them as the
+// negative numbers that NMHDR's code carries.
+constexpr int notificationCode(UINT code) {
+    return static_cast<int>(code);
+}
+
 // The base of every window of the toolkit: one View per Win32 window, built from an argument
 // list, found again through the process-wide view table by its window handle, and wired to
 // member functions by message number (handlers) and by name (callbacks).
@@ -112,6 +118,9 @@ public:
     static intptr_t valueOf(HWND window) { return reinterpret_cast<intptr_t>(window); }
 
 protected:
+    // Wraps a window this view did not create: entered in the view table (where it hides an
+    // older view of the window until this one is destroyed), never destroyed by this view.
+    void attachWindow(HWND window);
     // Writes an int answer of getValues to the variable the entry points to.
     static void storeAnswer(const Arg& entry, int value);
 

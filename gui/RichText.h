@@ -1,0 +1,30 @@
+#pragma once
+#include "gui/Text.h"
+
+namespace ZARN {
+
+// A rich edit control of version 1.0 (the "RICHEDIT" class of the library the application
+// loads at start-up), with the text view's value, style names and appending.
+class RichText : public Text {
+public:
+    RichText() = default;
+    // Creates the control at once; throws InvalidWindowException when it cannot.
+    RichText(Composite* parent, const char* name, Args& args);
+
+    int create(Composite* parent, const char* name, Args& args) override;
+    // The edit notifications (WM_COMMAND), then those of the rich edit (WM_NOTIFY).
+    const CallbackRow* getCallbackTable(int& rows) override;
+
+    static Args& addDefaults(Args& args);
+
+protected:
+    void selectAt(LRESULT position) override;
+};
+
+// A multi-line rich text view with a border and both scroll bars: the log view of a window.
+class ScrolledRichText : public RichText {
+public:
+    ScrolledRichText(Composite* parent, const char* name, Args& args);
+};
+
+} // namespace ZARN
