@@ -21,3 +21,9 @@ native asan tsan windows windows64:
 
 clean:
 	rm -rf build
+
+# Runs the Windows program under Wine on your display (DISPLAY must be set), in the build's own
+# Wine prefix.
+.PHONY: gui
+gui: deps
+	scripts/run-gui.sh
