@@ -42,6 +42,14 @@ public:
 
 private:
     void serve() {
+        try {
+            answerOne();
+        } catch (...) {
+            ADD_FAILURE() << "the test server failed";
+        }
+    }
+
+    void answerOne() {
         SOCKET peer = accept(listening, nullptr, nullptr);
         if (peer == INVALID_SOCKET) {
             return;

@@ -40,9 +40,14 @@ protected:
     HMODULE module = nullptr;
 };
 
+// No exception may unwind through the system's enumeration: a failure ends it.
 BOOL CALLBACK collectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR data) {
-    reinterpret_cast<std::vector<WORD>*>(data)->push_back(language);
-    return TRUE;
+    try {
+        reinterpret_cast<std::vector<WORD>*>(data)->push_back(language);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 std::vector<WORD> languagesOf(HMODULE module, LPCSTR type, LPCSTR name) {
@@ -54,9 +59,13 @@ std::vector<WORD> languagesOf(HMODULE module, LPCSTR type, LPCSTR name) {
 
 BOOL CALLBACK collectType(HMODULE, LPSTR type, LONG_PTR data) {
     // Named types are not expected; they are recorded as 0.
-    reinterpret_cast<std::set<ULONG_PTR>*>(data)->insert(
-        IS_INTRESOURCE(type) ? reinterpret_cast<ULONG_PTR>(type) : 0);
-    return TRUE;
+    try {
+        reinterpret_cast<std::set<ULONG_PTR>*>(data)->insert(
+            IS_INTRESOURCE(type) ? reinterpret_cast<ULONG_PTR>(type) : 0);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 std::string menuText(HMENU menu, UINT position) {

@@ -44,13 +44,18 @@ struct Search {
     std::vector<HWND> found;
 };
 
-// On i686 the enumeration callbacks must be __stdcall functions, not lambdas.
+// On i686 the enumeration callbacks must be __stdcall functions, not lambdas. No exception
+// may unwind through the system's enumeration: a failure ends it with what was found so far.
 BOOL CALLBACK collect(HWND window, LPARAM data) {
     Search* search = reinterpret_cast<Search*>(data);
-    if (matches(window, *search->query)) {
-        search->found.push_back(window);
+    try {
+        if (matches(window, *search->query)) {
+            search->found.push_back(window);
+        }
+        return TRUE;
+    } catch (...) {
+        return FALSE;
     }
-    return TRUE;
 }
 
 } // namespace
