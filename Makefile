@@ -26,3 +26,9 @@ clean:
 .PHONY: bench
 bench:
 	bench/run.sh
+
+# Runs the Windows program under Wine on your display (DISPLAY must be set), in the build's own
+# Wine prefix.
+.PHONY: gui
+gui: deps
+	scripts/run-gui.sh

@@ -11,6 +11,8 @@ win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb 
 # The 64-bit compiler only checks that the Windows code builds for 64 bits too.
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
 extra_pkgs=(curl x11-apps imagemagick)
+# Wine's own fonts (Marlett draws the caption buttons); wine-prefix.sh copies them into prefixes.
+extra_pkgs+=(fonts-wine)
 
 missing=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

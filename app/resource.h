@@ -1,0 +1,17 @@
+/* Resource ids of ZarnWebServer.exe. Plain macros only: windres reads this file as well as the
+   C++ compiler. */
+#ifndef ZARN_APP_RESOURCE_H
+#define ZARN_APP_RESOURCE_H
+
+/* The menu is found by name; LoadMenuA matches it without regard to case. */
+#define ZARN_MENU_NAME "ZARNWEBSERVER"
+
+/* Menu commands, as they arrive in the low word of WM_COMMAND's wParam. */
+#define ID_FILE_START 1000
+#define ID_FILE_STOP 1001
+#define ID_FILE_CLEAR 2001
+#define ID_FILE_EXIT 2002
+#define ID_TOOL_SERVER_SETTING 2003
+#define ID_HELP_VERSION 3000
+
+#endif

@@ -1,0 +1,31 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace ZARN::Driver {
+
+// Reads a list view ("SysListView32") of another process: rows, cells and column titles.
+class ListViewReader {
+public:
+    explicit ListViewReader(HWND listView, DWORD timeoutMs = 5000)
+        : listView(listView), timeoutMs(timeoutMs) {}
+
+    // -1 when the list did not answer.
+    int getRowCount() const;
+    int getColumnCount() const;
+    int getColumnWidth(int column) const;
+
+    // Texts of any length: the buffer in the other process grows until the text fits.
+    bool getCellText(int row, int column, std::string& text) const;
+    bool getColumnTitle(int column, std::string& text) const;
+    // Every row's cells in the given number of columns; false when a cell could not be read.
+    bool getRows(int columns, std::vector<std::vector<std::string>>& rows) const;
+
+private:
+    HWND listView;
+    DWORD timeoutMs;
+};
+
+} // namespace ZARN::Driver

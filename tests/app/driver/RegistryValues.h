@@ -1,0 +1,23 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace ZARN::Driver {
+
+// Values below HKEY_CURRENT_USER of the test's Wine prefix, which is also the registry of every
+// program the test starts. Writes create the key; every call opens and closes it, so nothing
+// is cached between the test and the program.
+namespace RegistryValues {
+
+bool readString(const char* keyPath, const char* name, std::string& value);
+bool readDword(const char* keyPath, const char* name, DWORD& value);
+bool writeString(const char* keyPath, const char* name, const std::string& value);
+bool writeDword(const char* keyPath, const char* name, DWORD value);
+// Deletes the key with everything below it; true also when there was nothing to delete.
+bool deleteTree(const char* keyPath);
+bool keyExists(const char* keyPath);
+
+} // namespace RegistryValues
+
+} // namespace ZARN::Driver
