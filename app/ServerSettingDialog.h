@@ -1,0 +1,30 @@
+#pragma once
+#include "gui/Font.h"
+#include "gui/IntegerField.h"
+#include "gui/PopupView.h"
+#include "gui/PushButton.h"
+#include "gui/Static.h"
+#include "gui/TextField.h"
+
+namespace ZARN {
+
+// The dialog that changes the port and the document root. The main window fills the fields,
+// shows it, and registers its own applySettings on OK; Cancel hides it.
+class ServerSettingDialog : public PopupView {
+public:
+    // Builds the hidden dialog with its children; throws InvalidWindowException when it cannot.
+    ServerSettingDialog(Composite* parent, const char* name, Args& args);
+    ~ServerSettingDialog() override;
+
+    LRESULT size(Event& event) override;
+
+    Static portLabel;
+    Static rootLabel;
+    MessageFont dialogFont;
+    IntegerField portField;
+    TextField rootField;
+    PushButton okButton;
+    PushButton cancelButton;
+};
+
+} // namespace ZARN

@@ -1,0 +1,289 @@
+#include "ZarnWebServer.h"
+
+#include "ServerSettingDialog.h"
+#include "core/Exception.h"
+#include "core/Trace.h"
+#include "gui/Args.h"
+#include "gui/Font.h"
+#include "gui/LayoutManager.h"
+#include "gui/ResourceNames.h"
+#include "gui/RichText.h"
+#include "gui/StatusBar.h"
+#include "resource.h"
+#include "server/HTTPListener.h"
+#include "system/Profile.h"
+#include "system/ServerSettings.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace ZARN {
+
+namespace {
+
+const char* const restarted = "[ZarnWebserver restarted]\r\n";
+
+} // namespace
+
+ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& args)
+    : ApplicationView(application, name, args), guiThread(GetCurrentThreadId()) {
+    try {
+        serverNameText = "ZarnWebServer 1.1";
+        versionDialog.init(this);
+
+        Args fontArgs;
+        fontArgs.set(Names::height, -12);
+        textFont = new Font(fontArgs);
+
+        Args none;
+        logView = new ScrolledRichText(this, "", none);
+        logView->setFont(textFont);
+        SendMessageA(logView->getHandle(), EM_EXLIMITTEXT, 0, logLimit);
+        getDefaultLayout()->add(logView);
+
+        registerCallback(Names::menuCallback, ID_FILE_START, this, &ZarnWebServer::startServer);
+        registerCallback(Names::menuCallback, ID_FILE_STOP, this, &ZarnWebServer::stopServer);
+        registerCallback(Names::menuCallback, ID_FILE_CLEAR, this, &ZarnWebServer::clearLog);
+        registerCallback(Names::menuCallback, ID_FILE_EXIT, this, &ZarnWebServer::exitApplication);
+        registerCallback(Names::menuCallback, ID_TOOL_SERVER_SETTING, this,
+                         &ZarnWebServer::showServerSetting);
+        registerCallback(Names::menuCallback, ID_HELP_VERSION, this, &ZarnWebServer::showVersion);
+        addEventHandler(WM_CLOSE, this, &ZarnWebServer::closeWindow);
+        addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
+
+        restoreGeometry();
+        loadSettings();
+
+        Args dialogArgs;
+        dialogArgs.set(Names::width, 300).set(Names::height, 200).set(Names::style, WS_THICKFRAME);
+        settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);
+        settingDialog->okButton.addCallback(Names::activateCallback, this,
+                                            &ZarnWebServer::applySettings);
+        startListener();
+    } catch (...) {
+        disconnectServerThreads();
+        deleteListener();
+        delete settingDialog;
+        delete logView;
+        delete textFont;
+        delete profile;
+        throw;
+    }
+}
+
+ZarnWebServer::~ZarnWebServer() {
+    // First of all: no server thread may reach this object from now on.
+    disconnectServerThreads();
+    delete profile;
+    deleteListener();
+    delete logView;
+    delete settingDialog;
+    delete textFont;
+}
+
+uint16_t ZarnWebServer::port() const {
+    std::lock_guard<std::mutex> guard(settingsLock);
+    return portNumber;
+}
+
+String ZarnWebServer::documentRoot() const {
+    std::lock_guard<std::mutex> guard(settingsLock);
+    return documentRootText;
+}
+
+String ZarnWebServer::serverName() const { return serverNameText; }
+
+void ZarnWebServer::loadSettings() {
+    profile = new Profile();
+    ServerSettings settings(*profile);
+    settings.load();
+    {
+        std::lock_guard<std::mutex> guard(settingsLock);
+        portNumber = settings.getPort();
+        documentRootText = settings.getDocumentRoot();
+    }
+    trace("Port %d\r\n", portNumber);
+    trace("Root %s\r\n", documentRootText.getContents());
+    RECT client;
+    GetClientRect(hwnd, &client);
+    setStatusParts(client.right - client.left);
+    setStatusText(0, "Running");
+    showSettingsInStatus(256);
+}
+
+void ZarnWebServer::setStatusParts(int width) {
+    statusParts[0] = width / 4;
+    statusParts[1] = -1;
+    if (getStatusBar() != nullptr) {
+        SendMessageA(getStatusBar()->getHandle(), SB_SETPARTS, 2,
+                     reinterpret_cast<LPARAM>(statusParts));
+    }
+}
+
+void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
+    if (getStatusBar() != nullptr) {
+        SendMessageA(getStatusBar()->getHandle(), SB_SETTEXTA, part, reinterpret_cast<LPARAM>(text));
+    }
+}
+
+// Part 1 of the status bar, drawn raised, with the settings the server runs with; limit is the
+// size of the buffer the text is cut to.
+void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
+    char text[260];
+    std::snprintf(text, limit < sizeof text ? limit : sizeof text, "PORT: %d  DOCUMENT: %s",
+                  portNumber, documentRootText.getContents());
+    setStatusText(0x0201, text);
+}
+
+void ZarnWebServer::startListener() { (listener = new HTTPListener(*this))->start(); }
+
+void ZarnWebServer::haltListener() {
+    if (listener != nullptr) {
+        listener->stop();
+        // The listener never waits for this thread (its log texts are posted), so a plain wait
+        // cannot deadlock.
+        listener->wait(Thread::infinite);
+    }
+}
+
+void ZarnWebServer::deleteListener() {
+    haltListener();
+    delete listener;
+    listener = nullptr;
+}
+
+int ZarnWebServer::startServer(Action& action) {
+    stopServer(action);
+    startListener();
+    setStatusText(0, "Running");
+    clearLog(action);
+    logFormat("%s", restarted);
+    showSettingsInStatus(260);
+    return 0;
+}
+
+int ZarnWebServer::stopServer(Action&) {
+    if (listener == nullptr) {
+        return 0;
+    }
+    deleteListener();
+    setStatusText(0, "Stopped");
+    return 0;
+}
+
+int ZarnWebServer::clearLog(Action&) {
+    takePendingLog(); // what the stopped server still said belongs before the clear
+    SetWindowTextA(logView->getHandle(), "");
+    return 0;
+}
+
+int ZarnWebServer::exitApplication(Action&) {
+    haltListener();
+    saveGeometry();
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT ZarnWebServer::closeWindow(Event& event) {
+    saveGeometry();
+    return defaultProc(event);
+}
+
+int ZarnWebServer::showServerSetting(Action& action) {
+    settingDialog->portField.setInteger(port());
+    SetWindowTextA(settingDialog->rootField.getHandle(), documentRoot().getContents());
+    return settingDialog->popup(action);
+}
+
+int ZarnWebServer::showVersion(Action& action) { return versionDialog.popupCentered(action); }
+
+int ZarnWebServer::applySettings(Action& action) {
+    int value = settingDialog->portField.getInteger();
+    char rootText[260] = "";
+    GetWindowTextA(settingDialog->rootField.getHandle(), rootText, 259);
+    if (value < 0 || value > 65535) {
+        showMessage("Error", ServerSettings::invalidPortMessage, MB_OK);
+        return 0;
+    }
+    if (ServerSettings::checkDocumentRoot(rootText) != nullptr) {
+        showMessage("Error", ServerSettings::missingRootMessage, MB_OK);
+        return 0;
+    }
+    stopServer(action);
+    {
+        std::lock_guard<std::mutex> guard(settingsLock);
+        portNumber = static_cast<uint16_t>(value);
+        documentRootText = rootText;
+    }
+    profile->setIntValue(ServerSettings::portSection, ServerSettings::portValue, portNumber);
+    profile->setStringValue(ServerSettings::rootSection, ServerSettings::rootValue, rootText);
+    trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, rootText);
+    settingDialog->dismiss(action);
+    startServer(action);
+    return 0;
+}
+
+LRESULT ZarnWebServer::size(Event& event) {
+    ApplicationView::size(event);
+    int width = LOWORD(event.getLParam());
+    int height = HIWORD(event.getLParam());
+    setStatusParts(width);
+    int statusHeight = 0;
+    RECT bar;
+    if (getStatusBar() != nullptr && GetWindowRect(getStatusBar()->getHandle(), &bar)) {
+        statusHeight = bar.bottom - bar.top;
+    }
+    logView->reshape(0, 0, width, height - statusHeight, TRUE);
+    return 0;
+}
+
+void ZarnWebServer::appendLog(const char* text) {
+    if (text == nullptr) {
+        return;
+    }
+    if (GetCurrentThreadId() == guiThread) {
+        takePendingLog();
+        appendToView(text);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(logLock);
+    pendingLog.emplace_back(text);
+    if (!flushPosted) {
+        flushPosted = PostMessageA(hwnd, logArrived, 0, 0) != 0;
+    }
+}
+
+LRESULT ZarnWebServer::flushLog(Event&) {
+    takePendingLog();
+    return 0;
+}
+
+// Appends, in order, what the server threads have queued.
+void ZarnWebServer::takePendingLog() {
+    std::deque<std::string> texts;
+    {
+        std::lock_guard<std::mutex> guard(logLock);
+        texts.swap(pendingLog);
+        flushPosted = false;
+    }
+    for (const std::string& text : texts) {
+        appendToView(text.c_str());
+    }
+}
+
+// The view is emptied, not trimmed, when it is full: also before a text that would no longer
+// fit, which the control would otherwise cut.
+void ZarnWebServer::appendToView(const char* text) {
+    HWND view = logView->getHandle();
+    LRESULT length = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+    if (length >= logLimit || length + static_cast<LRESULT>(std::strlen(text)) > logLimit) {
+        SetWindowTextA(view, "");
+    }
+    logView->appendText(text);
+    SendMessageA(view, EM_SCROLLCARET, 0, 0);
+}
+
+} // namespace ZARN

@@ -1,0 +1,82 @@
+#pragma once
+#include "FileVersionDialog.h"
+#include "core/String.h"
+#include "gui/ApplicationView.h"
+#include "server/ServerContext.h"
+
+#include <deque>
+#include <mutex>
+#include <string>
+
+namespace ZARN {
+
+class Font;
+class HTTPListener;
+class Profile;
+class ScrolledRichText;
+class ServerSettingDialog;
+
+// The main window: the log view above a two-part status bar, the six menu commands, and the
+// owner of the server. As the server's context it is safe from any thread: log texts from the
+// listener and the connection threads are queued and posted to the window, so that no worker
+// ever waits for the GUI thread, and the GUI thread can wait for the listener at any time.
+class ZarnWebServer : public ApplicationView, public ServerContext {
+public:
+    static constexpr int logLimit = 102400;
+
+    ZarnWebServer(Application* application, const char* name, Args& args);
+    ~ZarnWebServer() override;
+
+    uint16_t port() const override;
+    String documentRoot() const override;
+    String serverName() const override;
+    void appendLog(const char* text) override;
+
+    int startServer(Action& action);
+    int stopServer(Action& action);
+    int clearLog(Action& action);
+    int exitApplication(Action& action);
+    int showServerSetting(Action& action);
+    int showVersion(Action& action);
+    // The settings dialog's OK.
+    int applySettings(Action& action);
+    LRESULT closeWindow(Event& event);
+    LRESULT size(Event& event) override;
+    void loadSettings();
+
+private:
+    static constexpr UINT logArrived = WM_APP + 1;
+
+    void startListener();
+    // Stops the listener and waits for its thread; the listener object stays.
+    void haltListener();
+    void deleteListener();
+    LRESULT flushLog(Event& event);
+    void takePendingLog();
+    void appendToView(const char* text);
+    void setStatusParts(int width);
+    void setStatusText(WPARAM part, const char* text);
+    void showSettingsInStatus(std::size_t limit);
+
+    String serverNameText;
+    Font* textFont = nullptr;
+    HTTPListener* listener = nullptr;
+    int statusParts[2] = {0, -1};
+    ScrolledRichText* logView = nullptr;
+    Profile* profile = nullptr;
+    ServerSettingDialog* settingDialog = nullptr;
+    FileVersionDialog versionDialog;
+
+    // The settings the server runs with; changed on the GUI thread only while no listener
+    // runs, read by the listener's thread.
+    mutable std::mutex settingsLock;
+    String documentRootText;
+    uint16_t portNumber = 80;
+
+    DWORD guiThread;
+    std::mutex logLock;
+    std::deque<std::string> pendingLog;
+    bool flushPosted = false;
+};
+
+} // namespace ZARN
