@@ -1,0 +1,257 @@
+// ZarnWebServer.exe driven from outside, as a user and its clients would: its registry prepared
+// by the test, HTTP from another process, menu commands as WM_COMMAND, its windows read back.
+#include "ServerProgramTest.h"
+
+#include "HttpClient.h"
+#include "ListViewReader.h"
+#include "RegistryValues.h"
+#include "Wait.h"
+#include "WindowSearch.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+using namespace ZARN::Driver;
+using namespace ZARN::EndToEnd;
+
+namespace {
+
+using EndToEnd = ServerProgramTest;
+
+std::string header(const HttpResponse& response, const std::string& name) {
+    const std::string key = "\r\n" + name + ": ";
+    std::size_t at = response.head.find(key);
+    if (at == std::string::npos) {
+        return "(none)";
+    }
+    at += key.size();
+    return response.head.substr(at, response.head.find("\r\n", at) - at);
+}
+
+} // namespace
+
+TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) {
+    ASSERT_TRUE(RegistryValues::deleteTree(programKey));
+    ASSERT_NO_FATAL_FAILURE(start());
+    char windows[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
+    EXPECT_EQ(statusText(1), std::string("PORT: 80  DOCUMENT: ") + windows);
+
+    // Port 80 may not be ours to bind; where it is, the Windows folder is served.
+    HttpClient client(80);
+    HttpResponse response;
+    if (client.get("/win.ini", response)) {
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(logText().find("Bind failed."), std::string::npos);
+    } else {
+        EXPECT_TRUE(logBecomes("Bind failed.\r\nHTTPListener terminated.\r\n")) << logText();
+    }
+    // Reading alone stores nothing.
+    std::string root;
+    EXPECT_FALSE(RegistryValues::readString(rootKey, "root", root));
+}
+
+TEST_F(EndToEnd, AnswersRequestsAndLogsTheirLinesAndResults) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
+    EXPECT_EQ(logText(), "");
+
+    HttpClient client(port);
+    HttpResponse index;
+    ASSERT_TRUE(client.get("/", index));
+    EXPECT_EQ(index.status, 200);
+    EXPECT_EQ(index.body, indexText);
+    EXPECT_EQ(index.head.substr(0, index.head.find("\r\nDate: ")),
+              "HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ZarnWebServer 1.1 ");
+    EXPECT_EQ(header(index, "Content-Type"), "text/html");
+    EXPECT_EQ(header(index, "Content-Length"), std::to_string(std::string(indexText).size()));
+    EXPECT_NE(header(index, "Date").find(" GMT"), std::string::npos);
+    EXPECT_NE(header(index, "Last-Modified").find(" GMT"), std::string::npos);
+
+    HttpResponse notes;
+    ASSERT_TRUE(client.get("/notes.txt", notes));
+    EXPECT_EQ(notes.status, 200);
+    EXPECT_EQ(header(notes, "Content-Type"), "text/plain");
+    EXPECT_EQ(notes.body, notesText);
+
+    HttpResponse page;
+    ASSERT_TRUE(client.get("/sub/page.html", page));
+    EXPECT_EQ(page.body, pageText);
+
+    HttpResponse missing;
+    ASSERT_TRUE(client.get("/missing.html", missing));
+    EXPECT_EQ(missing.head, "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n");
+    EXPECT_EQ(missing.body, "Sorry, File Not Found");
+
+    HttpResponse outside;
+    ASSERT_TRUE(client.get("/../root/index.html", outside));
+    EXPECT_EQ(outside.status, 404);
+
+    // HEAD and other methods: not logged, since their lines hold no GET.
+    HttpResponse head;
+    ASSERT_TRUE(client.exchange("HEAD /notes.txt HTTP/1.0\r\n\r\n", head));
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.body, "");
+    EXPECT_EQ(header(head, "Content-Length"), std::to_string(std::string(notesText).size()));
+    HttpResponse post;
+    ASSERT_TRUE(client.exchange("POST / HTTP/1.0\r\n\r\n", post));
+    EXPECT_EQ(post.head + "\r\n" + post.body, "HTTP/1.0 400 Unsupported method\r\n\r\n");
+
+    const std::string root = documentRoot;
+    const std::string expected =
+        "<time> [127.0.0.1]  GET / HTTP/1.0\r\n"
+        "    Transfer completed " + root + "/index.html  " +
+        std::to_string(std::string(indexText).size()) + " bytes\r\n"
+        "<time> [127.0.0.1]  GET /notes.txt HTTP/1.0\r\n"
+        "    Transfer completed " + root + "\\notes.txt  " +
+        std::to_string(std::string(notesText).size()) + " bytes\r\n"
+        "<time> [127.0.0.1]  GET /sub/page.html HTTP/1.0\r\n"
+        "    Transfer completed " + root + "\\sub\\page.html  " +
+        std::to_string(std::string(pageText).size()) + " bytes\r\n"
+        "<time> [127.0.0.1]  GET /missing.html HTTP/1.0\r\n"
+        "    Failed to open file: " + root + "\\missing.html\r\n"
+        "<time> [127.0.0.1]  GET /../root/index.html HTTP/1.0\r\n"
+        "    Failed to open file: " + root + "\\..\\root\\index.html\r\n";
+    EXPECT_TRUE(waitUntil([&] { return withoutTimes(logText()) == expected; }, timeoutMs))
+        << logText();
+}
+
+TEST_F(EndToEnd, StopRefusesConnectionsAndStartRestartsWithAFreshLog) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HttpClient client(port);
+    HttpResponse response;
+    ASSERT_TRUE(client.get("/", response));
+    ASSERT_TRUE(logReaches(1));
+
+    ASSERT_TRUE(sendCommand(window, stopCommand));
+    EXPECT_EQ(statusText(0), "Stopped");
+    EXPECT_EQ(client.tryConnect(), ConnectResult::refused);
+    const std::string logged = logText();
+    EXPECT_NE(logged.find("GET / HTTP/1.0"), std::string::npos);
+    // A second Stop changes nothing.
+    ASSERT_TRUE(sendCommand(window, stopCommand));
+    EXPECT_EQ(statusText(0), "Stopped");
+    EXPECT_EQ(logText(), logged);
+
+    ASSERT_TRUE(sendCommand(window, startCommand));
+    EXPECT_EQ(statusText(0), "Running");
+    EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
+    EXPECT_TRUE(logBecomes(restartedText)) << logText();
+    ASSERT_TRUE(client.get("/notes.txt", response));
+    EXPECT_EQ(response.body, notesText);
+
+    // Start while running: the old listener goes, the new one takes the same port.
+    ASSERT_TRUE(sendCommand(window, startCommand));
+    EXPECT_TRUE(logBecomes(restartedText)) << logText();
+    ASSERT_TRUE(client.get("/notes.txt", response));
+    EXPECT_EQ(response.status, 200);
+}
+
+TEST_F(EndToEnd, ClearEmptiesTheLogAndTheServerGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HttpClient client(port);
+    HttpResponse response;
+    ASSERT_TRUE(client.get("/missing.html", response));
+    ASSERT_TRUE(waitUntil([&] { return logText().find("Failed to open") != std::string::npos; },
+                          timeoutMs));
+    ASSERT_TRUE(sendCommand(window, clearCommand));
+    EXPECT_EQ(logText(), "");
+    EXPECT_EQ(statusText(0), "Running");
+    ASSERT_TRUE(client.get("/", response));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(waitUntil(
+        [&] { return withoutTimes(logText()).rfind("<time> [127.0.0.1]  GET / ", 0) == 0; },
+        timeoutMs))
+        << logText();
+}
+
+TEST_F(EndToEnd, VersionShowsTheTwelveRowsOfTheVersionResource) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(postCommand(window, versionCommand));
+    HWND dialog = waitForWindow("ZarnWebServer.exe - FileVersion");
+    ASSERT_NE(dialog, nullptr);
+    HWND list = findChild(dialog, {0, WC_LISTVIEWA});
+    ASSERT_NE(list, nullptr);
+    ListViewReader reader(list);
+    std::string title;
+    ASSERT_TRUE(reader.getColumnTitle(0, title));
+    EXPECT_EQ(title, "Name");
+    ASSERT_TRUE(reader.getColumnTitle(1, title));
+    EXPECT_EQ(title, "Value");
+
+    std::vector<std::vector<std::string>> rows;
+    ASSERT_TRUE(reader.getRows(2, rows));
+    ASSERT_EQ(rows.size(), 12u);
+    const char* names[] = {"Comments",         "CompanyName",     "FileDescription",
+                           "FileVersion",      "InternalName",    "LegalCopyRight",
+                           "LegalTrademarks",  "OriginalFilename", "ProductName",
+                           "ProductVersion",   "PrivateBuild",    "SpecialBuild"};
+    for (int row = 0; row < 12; ++row) {
+        EXPECT_EQ(rows[row][0], names[row]) << row;
+    }
+    EXPECT_EQ(rows[0][1], "");
+    EXPECT_NE(rows[1][1], "");
+    EXPECT_EQ(rows[2][1], "ZarnWebServer Application");
+    EXPECT_EQ(rows[3][1], "1, 0, 0, 1");
+    EXPECT_EQ(rows[4][1], "ZarnWebServer");
+    EXPECT_EQ(rows[6][1], "");
+    EXPECT_EQ(rows[7][1], "ZarnWebServer.exe");
+    EXPECT_EQ(rows[8][1], "ZarnWebServer Application");
+    EXPECT_EQ(rows[9][1], "1, 0, 0, 1");
+    EXPECT_EQ(rows[10][1], "");
+    EXPECT_EQ(rows[11][1], "");
+
+    // OK hides the dialog; shown again, it is the same window with the same rows.
+    HWND ok = findChild(dialog, {0, "Button", "OK"});
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(clickButton(ok));
+    EXPECT_TRUE(waitForNoTopLevelWindow(
+        {program.getProcessId(), nullptr, "ZarnWebServer.exe - FileVersion", true}, timeoutMs));
+    ASSERT_TRUE(postCommand(window, versionCommand));
+    EXPECT_EQ(waitForWindow("ZarnWebServer.exe - FileVersion"), dialog);
+    EXPECT_EQ(reader.getRowCount(), 12);
+}
+
+TEST_F(EndToEnd, ExitStopsTheServerSavesThePlacementAndEndsWithCode1) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 120, 70, 600, 420, SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_EQ(exitProgram(), 1u);
+    std::string geometry;
+    ASSERT_TRUE(RegistryValues::readString(windowsKey, "Geometry", geometry));
+    EXPECT_EQ(geometry, "120 70 600 420");
+    EXPECT_EQ(HttpClient(port).tryConnect(), ConnectResult::refused);
+}
+
+TEST_F(EndToEnd, PlacementClosedWithTheCloseBoxIsRestoredOnTheNextStart) {
+    ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry", "100 50 640 480"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right, 740);
+    EXPECT_EQ(rect.bottom, 530);
+
+    // Moved and maximised: the restored rectangle is what is kept.
+    ASSERT_TRUE(SetWindowPos(window, nullptr, 60, 40, 500, 360, SWP_NOZORDER | SWP_NOACTIVATE));
+    ShowWindowAsync(window, SW_MAXIMIZE);
+    ASSERT_TRUE(waitUntil([&] { return IsZoomed(window) != FALSE; }, timeoutMs));
+    ASSERT_TRUE(PostMessageA(window, WM_CLOSE, 0, 0));
+    DWORD code = 0;
+    ASSERT_TRUE(program.waitForExit(timeoutMs, code));
+    EXPECT_EQ(code, 1u);
+    std::string geometry;
+    ASSERT_TRUE(RegistryValues::readString(windowsKey, "Geometry", geometry));
+    EXPECT_EQ(geometry, "60 40 500 360");
+
+    program.terminate(); // lets go of the ended process
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(GetWindowRect(window, &rect));
+    EXPECT_EQ(rect.left, 60);
+    EXPECT_EQ(rect.top, 40);
+    EXPECT_EQ(rect.right - rect.left, 500);
+    EXPECT_EQ(rect.bottom - rect.top, 360);
+    EXPECT_FALSE(IsZoomed(window));
+}

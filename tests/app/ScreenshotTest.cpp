@@ -1,0 +1,143 @@
+// The README's pictures of the program: the main window with a few requests logged, the
+// settings dialog and the version dialog. scripts/readme-screenshots.sh runs this alone and
+// keeps the pictures in docs/screenshots; in the suite they go to the build tree.
+//
+// The pictures come from the screen as Wine composes it (BitBlt of the screen DC), not from
+// the X display: under Xvfb without a window manager, Wine leaves the X windows of some
+// popups black although their window surfaces hold what the program drew.
+#include "ServerProgramTest.h"
+
+#include "HttpClient.h"
+#include "RegistryValues.h"
+#include "Wait.h"
+#include "WindowSearch.h"
+
+#include <cstdlib>
+#include <string>
+
+using namespace ZARN::Driver;
+using namespace ZARN::EndToEnd;
+
+namespace {
+
+// A Linux path as a program under Wine reaches it.
+std::string windowsPath(const std::string& linuxPath) {
+    std::string path = "Z:" + linuxPath;
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return path;
+}
+
+// The screen's part under rect as a 24-bit bottom-up BMP file.
+bool saveBitmap(const RECT& rect, const std::string& path) {
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info),
+                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool ok = bitmap != nullptr;
+    if (ok) {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
+        GdiFlush();
+        SelectObject(memory, previous);
+    }
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    BITMAPFILEHEADER head = {};
+    head.bfType = 0x4D42; // "BM"
+    head.bfOffBits = sizeof head + sizeof info;
+    head.bfSize = head.bfOffBits + stride * static_cast<DWORD>(height);
+    HANDLE file = ok ? CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr)
+                     : INVALID_HANDLE_VALUE;
+    ok = file != INVALID_HANDLE_VALUE;
+    DWORD written = 0;
+    ok = ok && WriteFile(file, &head, sizeof head, &written, nullptr) &&
+         WriteFile(file, &info, sizeof info, &written, nullptr) &&
+         WriteFile(file, bits, stride * static_cast<DWORD>(height), &written, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    if (bitmap != nullptr) {
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+class Screenshots : public ServerProgramTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ServerProgramTest::SetUp());
+        const char* chosen = std::getenv("ZARN_SCREENSHOT_DIR");
+        folder = chosen != nullptr && *chosen != '\0' ? chosen : ZARN_SCREENSHOT_DEFAULT_DIR;
+        CreateDirectoryA(windowsPath(folder).c_str(), nullptr);
+    }
+
+    // Saves the picture of the shown window as name (a PNG). Wine starts Linux programs as
+    // they are, but its handle for one tells neither when it ends nor how: the PNG itself
+    // does, since the converter moves it into place only once it is complete.
+    void capture(HWND shown, const std::string& name) {
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(shown, &rect));
+        const std::string output = folder + "/" + name;
+        const std::string bitmap = output + ".bmp";
+        DeleteFileA(windowsPath(output).c_str());
+        Sleep(500); // painting comes last in the program's queue
+        ASSERT_TRUE(saveBitmap(rect, windowsPath(bitmap)));
+        std::string command = "/bin/bash \"" ZARN_PNG_SCRIPT "\" \"" + bitmap + "\" \"" + output + "\"";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION converter = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &converter));
+        CloseHandle(converter.hThread);
+        CloseHandle(converter.hProcess);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return GetFileAttributesA(windowsPath(output).c_str()) != INVALID_FILE_ATTRIBUTES;
+            },
+            30000))
+            << output;
+    }
+
+    std::string folder;
+};
+
+} // namespace
+
+TEST_F(Screenshots, MainWindowSettingsDialogAndVersionDialog) {
+    ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry", "40 40 640 360"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    HttpClient client(port);
+    HttpResponse response;
+    for (const char* path : {"/", "/notes.txt", "/sub/page.html", "/favicon.ico"}) {
+        ASSERT_TRUE(client.get(path, response)) << path;
+    }
+    ASSERT_TRUE(waitUntil(
+        [&] { return logText().find("Failed to open file") != std::string::npos; }, timeoutMs));
+    ASSERT_NO_FATAL_FAILURE(capture(window, "main-window.png"));
+
+    ASSERT_TRUE(postCommand(window, settingCommand));
+    HWND settings = waitForWindow("Server Setting");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NO_FATAL_FAILURE(capture(settings, "settings-dialog.png"));
+    ASSERT_TRUE(clickButton(GetDlgItem(settings, IDCANCEL)));
+
+    ASSERT_TRUE(postCommand(window, versionCommand));
+    HWND version = waitForWindow("ZarnWebServer.exe - FileVersion");
+    ASSERT_NE(version, nullptr);
+    ASSERT_NO_FATAL_FAILURE(capture(version, "version-dialog.png"));
+    EXPECT_EQ(exitProgram(), 1u);
+}

@@ -1,0 +1,184 @@
+#include "ServerProgramTest.h"
+
+#include "RegistryValues.h"
+#include "StatusBarReader.h"
+#include "Wait.h"
+#include "WindowSearch.h"
+
+#include <commctrl.h>
+
+#include <regex>
+#include <vector>
+
+namespace ZARN::EndToEnd {
+
+using namespace ZARN::Driver;
+
+namespace {
+
+// A new folder in temp: the first free name, since a run that was killed leaves its folder
+// behind and Wine soon gives its process id to another process.
+std::string makeScratchFolder(const std::string& temp) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::string folder = temp + "zarn-e2e-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(GetTickCount() + attempt);
+        if (CreateDirectoryA(folder.c_str(), nullptr)) {
+            return folder;
+        }
+    }
+    return "";
+}
+
+bool writeWhole(const std::string& path, const char* data, std::size_t size) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) &&
+              written == size;
+    CloseHandle(file);
+    return ok;
+}
+
+} // namespace
+
+void ServerProgramTest::SetUp() {
+    ASSERT_TRUE(RegistryValues::deleteTree(programKey));
+    char temp[MAX_PATH];
+    DWORD length = GetTempPathA(sizeof temp, temp);
+    ASSERT_GT(length, 0u);
+    scratchFolder = makeScratchFolder(std::string(temp, length));
+    ASSERT_FALSE(scratchFolder.empty());
+    documentRoot = makeFolder("root");
+    ASSERT_TRUE(CreateDirectoryA((documentRoot + "\\sub").c_str(), nullptr));
+    writeFile("index.html", indexText);
+    writeFile("notes.txt", notesText);
+    writeFile("sub\\page.html", pageText);
+
+    port = HttpClient::findFreePort();
+    ASSERT_NE(port, 0);
+    ASSERT_TRUE(RegistryValues::writeDword(portKey, "port", port));
+    ASSERT_TRUE(RegistryValues::writeString(rootKey, "root", documentRoot));
+}
+
+void ServerProgramTest::TearDown() {
+    program.terminate();
+    RegistryValues::deleteTree(programKey);
+    if (!scratchFolder.empty()) {
+        removeTree(scratchFolder);
+    }
+}
+
+std::string ServerProgramTest::programPath() const {
+    return programFolder() + "..\\..\\app\\ZarnWebServer.exe";
+}
+
+void ServerProgramTest::start() {
+    ASSERT_TRUE(program.start(programPath()));
+    window = waitForTopLevelWindow(
+        {program.getProcessId(), "ApplicationView", "ZarnWebServer", true}, timeoutMs);
+    ASSERT_NE(window, nullptr);
+    // Class names compare as the system compares them: Wine registers "RICHEDIT".
+    log = findChild(window, {0, "RichEdit"});
+    status = findChild(window, {0, STATUSCLASSNAMEA});
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(status, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return statusText(0) == "Running"; }, timeoutMs));
+}
+
+DWORD ServerProgramTest::exitProgram() {
+    constexpr DWORD notEnded = 0xDEADBEEF;
+    if (!sendCommand(window, exitCommand, timeoutMs)) {
+        return notEnded;
+    }
+    DWORD code = notEnded;
+    return program.waitForExit(timeoutMs, code) ? code : notEnded;
+}
+
+std::string ServerProgramTest::statusText(int part) const {
+    return StatusBarReader(status).text(part);
+}
+
+std::string ServerProgramTest::logText() const { return windowText(log, timeoutMs); }
+
+long ServerProgramTest::logLength() const {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(log, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
+                             &length)) {
+        return -1;
+    }
+    return static_cast<long>(length);
+}
+
+bool ServerProgramTest::logBecomes(const std::string& text) const {
+    return waitUntil([&] { return logText() == text; }, timeoutMs);
+}
+
+bool ServerProgramTest::logReaches(std::size_t length) const {
+    return waitUntil([&] { return logLength() >= static_cast<long>(length); }, timeoutMs);
+}
+
+std::string ServerProgramTest::withoutTimes(const std::string& log) {
+    static const std::regex time("(^|\n)[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} "
+                                 "[0-9]{2}:[0-9]{2}:[0-9]{2} \\[");
+    return std::regex_replace(log, time, "$1<time> [");
+}
+
+HWND ServerProgramTest::waitForWindow(const char* caption) const {
+    return waitForTopLevelWindow({program.getProcessId(), nullptr, caption, true}, timeoutMs);
+}
+
+void ServerProgramTest::writeFile(const std::string& relative, const std::string& contents) const {
+    ASSERT_TRUE(writeWhole(documentRoot + "\\" + relative, contents.data(), contents.size()))
+        << relative;
+}
+
+void ServerProgramTest::writeLargeFile(const std::string& relative, std::size_t size) const {
+    HANDLE file = CreateFileA((documentRoot + "\\" + relative).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<char> piece(1 << 20);
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        piece[i] = static_cast<char>('a' + i % 26);
+    }
+    bool ok = true;
+    for (std::size_t left = size; ok && left > 0;) {
+        DWORD count = static_cast<DWORD>(left < piece.size() ? left : piece.size());
+        DWORD written = 0;
+        ok = WriteFile(file, piece.data(), count, &written, nullptr) && written == count;
+        left -= count;
+    }
+    CloseHandle(file);
+    ASSERT_TRUE(ok);
+}
+
+std::string ServerProgramTest::makeFolder(const std::string& name) {
+    std::string folder = scratchFolder + "\\" + name;
+    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    return folder;
+}
+
+void ServerProgramTest::removeTree(const std::string& folder) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            std::string path = folder + "\\" + name;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(path);
+            } else {
+                DeleteFileA(path.c_str());
+            }
+        } while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+} // namespace ZARN::EndToEnd

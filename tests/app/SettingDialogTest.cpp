@@ -1,0 +1,179 @@
+// The settings dialog of ZarnWebServer.exe, filled in and confirmed from outside.
+#include "ServerProgramTest.h"
+
+#include "HttpClient.h"
+#include "MessageBoxes.h"
+#include "RegistryValues.h"
+#include "Wait.h"
+#include "WindowSearch.h"
+
+#include <string>
+#include <vector>
+
+using namespace ZARN::Driver;
+using namespace ZARN::EndToEnd;
+
+namespace {
+
+constexpr const char* dialogCaption = "Server Setting";
+
+class SettingDialog : public ServerProgramTest {
+protected:
+    // Opens the dialog and finds its fields and buttons.
+    void open() {
+        ASSERT_TRUE(postCommand(window, settingCommand));
+        dialog = waitForWindow(dialogCaption);
+        ASSERT_NE(dialog, nullptr);
+        std::vector<HWND> fields = findChildren(dialog, {0, "Edit"});
+        ASSERT_EQ(fields.size(), 2u);
+        portField = fields[0];
+        rootField = fields[1];
+        ok = GetDlgItem(dialog, IDOK);
+        cancel = GetDlgItem(dialog, IDCANCEL);
+        ASSERT_EQ(windowText(ok), "OK");
+        ASSERT_EQ(windowText(cancel), "Cancel");
+    }
+
+    void type(const std::string& portText, const std::string& rootText) {
+        ASSERT_TRUE(setWindowText(portField, portText));
+        ASSERT_TRUE(setWindowText(rootField, rootText));
+    }
+
+    bool dialogHidden() const {
+        return waitForNoTopLevelWindow({program.getProcessId(), nullptr, dialogCaption, true},
+                                       timeoutMs);
+    }
+
+    // What the registry holds for the port and the root, as one text.
+    static std::string stored() {
+        DWORD value = 0;
+        std::string root;
+        std::string portText =
+            RegistryValues::readDword(portKey, "port", value) ? std::to_string(value) : "none";
+        if (!RegistryValues::readString(rootKey, "root", root)) {
+            root = "none";
+        }
+        return portText + " " + root;
+    }
+
+    HWND dialog = nullptr;
+    HWND portField = nullptr;
+    HWND rootField = nullptr;
+    HWND ok = nullptr;
+    HWND cancel = nullptr;
+};
+
+} // namespace
+
+TEST_F(SettingDialog, ShowsTheCurrentSettings) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(portField), std::to_string(port));
+    EXPECT_EQ(windowText(rootField), documentRoot);
+    EXPECT_NE(findChild(dialog, {0, "Static", "Port Number"}), nullptr);
+    EXPECT_NE(findChild(dialog, {0, "Static", "Document Root"}), nullptr);
+}
+
+TEST_F(SettingDialog, RejectedEntriesShowAnErrorAndChangeNothing) {
+    struct Case {
+        const char* portText;
+        std::string rootText;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"65536", documentRoot, "Invalid port number."},
+        {"99999999", documentRoot, "Invalid port number."},
+        {"-1", documentRoot, "Invalid port number."},
+        {"8080", documentRoot + "\\no such folder", "Document root path does not exist."},
+        {"8080", "", "Document root path does not exist."},
+    };
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string before = stored();
+    HttpClient client(port);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.portText) + " / " + c.rootText);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(type(c.portText, c.rootText));
+        // The box opens inside the click: posted, or the click would not return.
+        ASSERT_TRUE(postClick(ok));
+        HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(messageBoxText(box), c.message);
+        ASSERT_TRUE(dismissMessageBox(box));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(windowText(portField), c.portText); // the entries stay as typed
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(statusText(0), "Running");
+        EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
+        HttpResponse response;
+        EXPECT_TRUE(client.get("/notes.txt", response));
+        EXPECT_EQ(response.body, notesText);
+        ASSERT_TRUE(clickButton(cancel));
+        ASSERT_TRUE(dialogHidden());
+    }
+}
+
+TEST_F(SettingDialog, CancelKeepsTheSettingsAndTheNextOpenShowsThemAgain) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("other");
+    const std::string before = stored();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(type("8123", other));
+    ASSERT_TRUE(clickButton(cancel));
+    EXPECT_TRUE(dialogHidden());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(portField), std::to_string(port));
+    EXPECT_EQ(windowText(rootField), documentRoot);
+}
+
+TEST_F(SettingDialog, OkMovesTheServerToTheNewPortAndRootAndStoresBoth) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("other");
+    const std::string otherText = "served from the other root";
+    {
+        HANDLE file = CreateFileA((other + "\\other.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, otherText.data(), static_cast<DWORD>(otherText.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    HttpResponse response;
+    ASSERT_TRUE(HttpClient(port).get("/", response));
+    ASSERT_TRUE(logReaches(1));
+
+    const uint16_t newPort = HttpClient::findFreePort();
+    ASSERT_NE(newPort, 0);
+    ASSERT_NE(newPort, port);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(type(std::to_string(newPort), other));
+    ASSERT_TRUE(clickButton(ok));
+    EXPECT_TRUE(dialogHidden());
+
+    EXPECT_EQ(stored(), std::to_string(newPort) + " " + other);
+    EXPECT_EQ(statusText(0), "Running");
+    EXPECT_EQ(statusText(1), "PORT: " + std::to_string(newPort) + "  DOCUMENT: " + other);
+    EXPECT_TRUE(logBecomes(restartedText)) << logText();
+    EXPECT_EQ(HttpClient(port).tryConnect(), ConnectResult::refused);
+    ASSERT_TRUE(HttpClient(newPort).get("/other.txt", response));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, otherText);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return logText().find("    Transfer completed " + other + "\\other.txt  ") !=
+                   std::string::npos;
+        },
+        timeoutMs))
+        << logText();
+
+    // What was stored is what the next start uses.
+    EXPECT_EQ(exitProgram(), 1u);
+    program.terminate();
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(statusText(1), "PORT: " + std::to_string(newPort) + "  DOCUMENT: " + other);
+    ASSERT_TRUE(HttpClient(newPort).get("/other.txt", response));
+    EXPECT_EQ(response.body, otherText);
+}
