@@ -30,6 +30,16 @@ std::string header(const HttpResponse& response, const std::string& name) {
     return response.head.substr(at, response.head.find("\r\n", at) - at);
 }
 
+// The log entries of one GET from this program, without their time.
+std::string requested(const std::string& path) {
+    return "<time> [127.0.0.1]  GET " + path + " HTTP/1.0\r\n";
+}
+
+std::string completed(const std::string& fullPath, const std::string& contents) {
+    return "    Transfer completed " + fullPath + "  " + std::to_string(contents.size()) +
+           " bytes\r\n";
+}
+
 } // namespace
 
 TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) {
@@ -99,21 +109,14 @@ TEST_F(EndToEnd, AnswersRequestsAndLogsTheirLinesAndResults) {
     ASSERT_TRUE(client.exchange("POST / HTTP/1.0\r\n\r\n", post));
     EXPECT_EQ(post.head + "\r\n" + post.body, "HTTP/1.0 400 Unsupported method\r\n\r\n");
 
-    const std::string root = documentRoot;
+    const std::string& root = documentRoot;
     const std::string expected =
-        "<time> [127.0.0.1]  GET / HTTP/1.0\r\n"
-        "    Transfer completed " + root + "/index.html  " +
-        std::to_string(std::string(indexText).size()) + " bytes\r\n"
-        "<time> [127.0.0.1]  GET /notes.txt HTTP/1.0\r\n"
-        "    Transfer completed " + root + "\\notes.txt  " +
-        std::to_string(std::string(notesText).size()) + " bytes\r\n"
-        "<time> [127.0.0.1]  GET /sub/page.html HTTP/1.0\r\n"
-        "    Transfer completed " + root + "\\sub\\page.html  " +
-        std::to_string(std::string(pageText).size()) + " bytes\r\n"
-        "<time> [127.0.0.1]  GET /missing.html HTTP/1.0\r\n"
-        "    Failed to open file: " + root + "\\missing.html\r\n"
-        "<time> [127.0.0.1]  GET /../root/index.html HTTP/1.0\r\n"
-        "    Failed to open file: " + root + "\\..\\root\\index.html\r\n";
+        requested("/") + completed(root + "/index.html", indexText) + requested("/notes.txt") +
+        completed(root + "\\notes.txt", notesText) + requested("/sub/page.html") +
+        completed(root + "\\sub\\page.html", pageText) + requested("/missing.html") +
+        "    Failed to open file: " + root + "\\missing.html\r\n" +
+        requested("/../root/index.html") + "    Failed to open file: " + root +
+        "\\..\\root\\index.html\r\n";
     EXPECT_TRUE(waitUntil([&] { return withoutTimes(logText()) == expected; }, timeoutMs))
         << logText();
 }
@@ -184,10 +187,9 @@ TEST_F(EndToEnd, VersionShowsTheTwelveRowsOfTheVersionResource) {
     std::vector<std::vector<std::string>> rows;
     ASSERT_TRUE(reader.getRows(2, rows));
     ASSERT_EQ(rows.size(), 12u);
-    const char* names[] = {"Comments",         "CompanyName",     "FileDescription",
-                           "FileVersion",      "InternalName",    "LegalCopyRight",
-                           "LegalTrademarks",  "OriginalFilename", "ProductName",
-                           "ProductVersion",   "PrivateBuild",    "SpecialBuild"};
+    const char* names[] = {"Comments",     "CompanyName",    "FileDescription", "FileVersion",
+                           "InternalName", "LegalCopyRight", "LegalTrademarks", "OriginalFilename",
+                           "ProductName",  "ProductVersion", "PrivateBuild",    "SpecialBuild"};
     for (int row = 0; row < 12; ++row) {
         EXPECT_EQ(rows[row][0], names[row]) << row;
     }

@@ -43,8 +43,8 @@ bool saveBitmap(const RECT& rect, const std::string& path) {
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info),
-                                      DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
     bool ok = bitmap != nullptr;
     if (ok) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
@@ -96,7 +96,8 @@ protected:
         DeleteFileA(windowsPath(output).c_str());
         Sleep(500); // painting comes last in the program's queue
         ASSERT_TRUE(saveBitmap(rect, windowsPath(bitmap)));
-        std::string command = "/bin/bash \"" ZARN_PNG_SCRIPT "\" \"" + bitmap + "\" \"" + output + "\"";
+        std::string command =
+            "/bin/bash \"" ZARN_PNG_SCRIPT "\" \"" + bitmap + "\" \"" + output + "\"";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION converter = {};

@@ -56,8 +56,7 @@ public:
         for (int i = 0; i < count; ++i) {
             clients.emplace_back([this, port, i] {
                 HttpClient client(port, 2000);
-                const std::string path =
-                    i % 2 == 0 ? "/notes.txt" : "/missing" + std::to_string(i);
+                const std::string path = i % 2 == 0 ? "/notes.txt" : "/missing" + std::to_string(i);
                 while (!done) {
                     HttpResponse response;
                     if (client.get(path, response) && response.status != 0) {
@@ -99,8 +98,8 @@ TEST_F(ServerLoad, TheLogIsEmptiedOnceItHolds102400Characters) {
     EXPECT_EQ(logLength(), static_cast<long>(first));
 
     // Up to the limit exactly: nothing is cut, nothing emptied yet.
-    ASSERT_TRUE(client.exchange(requestLogging(logLimit - first, documentRoot, lastEntry),
-                                response));
+    ASSERT_TRUE(
+        client.exchange(requestLogging(logLimit - first, documentRoot, lastEntry), response));
     ASSERT_TRUE(logReaches(logLimit)) << logLength();
     const std::string full = logText();
     EXPECT_EQ(full.size(), logLimit);
@@ -109,7 +108,8 @@ TEST_F(ServerLoad, TheLogIsEmptiedOnceItHolds102400Characters) {
     // The next text finds the log full: the log then holds only what came after.
     ASSERT_TRUE(client.get("/after.html", response));
     const std::string after = "<time> [127.0.0.1]  GET /after.html HTTP/1.0\r\n"
-                              "    Failed to open file: " + documentRoot + "\\after.html\r\n";
+                              "    Failed to open file: " +
+                              documentRoot + "\\after.html\r\n";
     EXPECT_TRUE(waitUntil([&] { return withoutTimes(logText()) == after; }, timeoutMs))
         << logLength();
 }
@@ -205,8 +205,8 @@ TEST_F(ServerLoad, ExitDuringLargeTransfersEndsCleanlyWithCode1) {
             }
         });
     }
-    ASSERT_TRUE(waitUntil(
-        [&] { return logText().find("GET /large.bin") != std::string::npos; }, timeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return logText().find("GET /large.bin") != std::string::npos; },
+                          timeoutMs));
     Sleep(100);
 
     EXPECT_EQ(exitProgram(), 1u);

@@ -36,8 +36,7 @@ bool writeWhole(const std::string& path, const char* data, std::size_t size) {
         return false;
     }
     DWORD written = 0;
-    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) &&
-              written == size;
+    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
     CloseHandle(file);
     return ok;
 }
@@ -101,12 +100,13 @@ std::string ServerProgramTest::statusText(int part) const {
     return StatusBarReader(status).text(part);
 }
 
-std::string ServerProgramTest::logText() const { return windowText(log, timeoutMs); }
+std::string ServerProgramTest::logText() const {
+    return windowText(log, timeoutMs);
+}
 
 long ServerProgramTest::logLength() const {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(log, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
-                             &length)) {
+    if (!SendMessageTimeoutA(log, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length)) {
         return -1;
     }
     return static_cast<long>(length);

@@ -78,9 +78,9 @@ protected:
     HWND log = nullptr;
     HWND status = nullptr;
 
-    uint16_t port = 0;          // the preset port
-    std::string documentRoot;   // the preset root: the scratch folder, no trailing backslash
-    std::string scratchFolder;  // holds documentRoot and the folders of makeFolder
+    uint16_t port = 0;         // the preset port
+    std::string documentRoot;  // the preset root: the scratch folder, no trailing backslash
+    std::string scratchFolder; // holds documentRoot and the folders of makeFolder
 
 private:
     static void removeTree(const std::string& folder);
