@@ -246,11 +246,18 @@ void ZarnWebServer::appendLog(const char* text) {
     }
     if (GetCurrentThreadId() == guiThread) {
         takePendingLog();
-        appendToView(text);
+        appendToView(text, std::strlen(text));
         return;
     }
     std::lock_guard<std::mutex> guard(logLock);
     pendingLog.emplace_back(text);
+    pendingLength += pendingLog.back().size();
+    // More than the view holds would only be emptied away again: the oldest texts go first, so
+    // the queue stays bounded however fast the clients come, and no worker ever waits.
+    while (pendingLength > static_cast<std::size_t>(logLimit) && pendingLog.size() > 1) {
+        pendingLength -= pendingLog.front().size();
+        pendingLog.pop_front();
+    }
     if (!flushPosted) {
         flushPosted = PostMessageA(hwnd, logArrived, 0, 0) != 0;
     }
@@ -261,25 +268,38 @@ LRESULT ZarnWebServer::flushLog(Event&) {
     return 0;
 }
 
-// Appends, in order, what the server threads have queued.
+// Appends what the server threads have queued, in order and in one piece: an append costs the
+// rich edit about the same for one line as for many.
 void ZarnWebServer::takePendingLog() {
-    std::deque<std::string> texts;
+    std::string batch;
     {
         std::lock_guard<std::mutex> guard(logLock);
-        texts.swap(pendingLog);
+        batch.reserve(pendingLength);
+        for (const std::string& text : pendingLog) {
+            batch += text;
+        }
+        pendingLog.clear();
+        pendingLength = 0;
         flushPosted = false;
     }
-    for (const std::string& text : texts) {
-        appendToView(text.c_str());
+    if (!batch.empty()) {
+        appendToView(batch.c_str(), batch.size());
     }
 }
 
 // The view is emptied, not trimmed, when it is full: also before a text that would no longer
-// fit, which the control would otherwise cut.
-void ZarnWebServer::appendToView(const char* text) {
+// fit, which the control would otherwise cut. Of a text longer than the view holds, only the
+// lines at its end that fit are shown.
+void ZarnWebServer::appendToView(const char* text, std::size_t length) {
+    if (length > static_cast<std::size_t>(logLimit)) {
+        const char* tail = text + (length - logLimit);
+        const char* lineStart = std::strchr(tail, '\n');
+        text = lineStart != nullptr && lineStart[1] != '\0' ? lineStart + 1 : tail;
+        length = std::strlen(text);
+    }
     HWND view = logView->getHandle();
-    LRESULT length = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
-    if (length >= logLimit || length + static_cast<LRESULT>(std::strlen(text)) > logLimit) {
+    LRESULT current = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+    if (current >= logLimit || current + static_cast<LRESULT>(length) > logLimit) {
         SetWindowTextA(view, "");
     }
     logView->appendText(text);

@@ -53,7 +53,7 @@ private:
     void deleteListener();
     LRESULT flushLog(Event& event);
     void takePendingLog();
-    void appendToView(const char* text);
+    void appendToView(const char* text, std::size_t length);
     void setStatusParts(int width);
     void setStatusText(WPARAM part, const char* text);
     void showSettingsInStatus(std::size_t limit);
@@ -76,6 +76,7 @@ private:
     DWORD guiThread;
     std::mutex logLock;
     std::deque<std::string> pendingLog;
+    std::size_t pendingLength = 0;
     bool flushPosted = false;
 };
 
