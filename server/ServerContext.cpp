@@ -8,11 +8,13 @@ namespace ZARN {
 
 namespace {
 
-// The formatted text, cut at 1023 characters.
-void formatLog(char (&text)[1024], const char* format, va_list arguments) {
+// Formats into 1024 bytes (a longer text is cut to 1023 characters) and appends the text.
+template <class Owner> void appendFormatted(Owner& owner, const char* format, va_list arguments) {
+    char text[1024];
     if (std::vsnprintf(text, sizeof text, format, arguments) < 0) {
         text[0] = '\0';
     }
+    owner.appendLog(text);
 }
 
 } // namespace
@@ -24,12 +26,10 @@ ServerContext::~ServerContext() { link->cut(); }
 void ServerContext::disconnectServerThreads() { link->cut(); }
 
 void ServerContext::logFormat(const char* format, ...) {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    formatLog(text, format, arguments);
+    appendFormatted(*this, format, arguments);
     va_end(arguments);
-    appendLog(text);
 }
 
 void ContextLink::cut() {
@@ -45,12 +45,10 @@ void ContextLink::appendLog(const char* text) {
 }
 
 void ContextLink::logFormat(const char* format, ...) {
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    formatLog(text, format, arguments);
+    appendFormatted(*this, format, arguments);
     va_end(arguments);
-    appendLog(text);
 }
 
 String ContextLink::documentRoot() const {
