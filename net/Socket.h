@@ -28,7 +28,6 @@ public:
     void setNoDelay(bool on);
     // ioctlsocket FIONBIO; nothing to do when the socket is in that mode already.
     int setNonBlocking(bool on);
-    bool isNonBlocking() const { return nonBlocking; }
     int shutdown(int how);
     int getPeerName(sockaddr_in& peer);
     // The port the socket is bound to, in host order; 0 when unknown.
