@@ -53,6 +53,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         registerCallback(Names::menuCallback, ID_HELP_VERSION, this, &ZarnWebServer::showVersion);
         addEventHandler(WM_CLOSE, this, &ZarnWebServer::closeWindow);
         addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
+        addEventHandler(WM_TIMER, this, &ZarnWebServer::timer);
 
         restoreGeometry();
         loadSettings();
@@ -176,7 +177,7 @@ int ZarnWebServer::stopServer(Action&) {
 
 int ZarnWebServer::clearLog(Action&) {
     takePendingLog(); // what the stopped server still said belongs before the clear
-    SetWindowTextA(logView->getHandle(), "");
+    emptyLogView();
     return 0;
 }
 
@@ -263,7 +264,24 @@ void ZarnWebServer::appendLog(const char* text) {
     }
 }
 
+// The log never takes more than about half of the GUI thread's time: after an append that cost
+// t milliseconds the next one waits until t milliseconds have passed, so that menu commands,
+// input and painting still come through while clients flood the server. Until then the texts
+// stay queued and no further message is posted.
 LRESULT ZarnWebServer::flushLog(Event&) {
+    const DWORD rested = GetTickCount() - lastFlushEnd;
+    if (rested < lastFlushCost && SetTimer(hwnd, logTimer, lastFlushCost - rested, nullptr) != 0) {
+        return 0;
+    }
+    takePendingLog();
+    return 0;
+}
+
+LRESULT ZarnWebServer::timer(Event& event) {
+    if (event.getWParam() != logTimer) {
+        return defaultProc(event);
+    }
+    KillTimer(hwnd, logTimer);
     takePendingLog();
     return 0;
 }
@@ -283,7 +301,10 @@ void ZarnWebServer::takePendingLog() {
         flushPosted = false;
     }
     if (!batch.empty()) {
+        const DWORD start = GetTickCount();
         appendToView(batch.c_str(), batch.size());
+        lastFlushEnd = GetTickCount();
+        lastFlushCost = lastFlushEnd - start;
     }
 }
 
@@ -300,10 +321,32 @@ void ZarnWebServer::appendToView(const char* text, std::size_t length) {
     HWND view = logView->getHandle();
     LRESULT current = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
     if (current >= logLimit || current + static_cast<LRESULT>(length) > logLimit) {
-        SetWindowTextA(view, "");
+        emptyLogView();
     }
     logView->appendText(text);
     SendMessageA(view, EM_SCROLLCARET, 0, 0);
+}
+
+// Empties the log view from its end, a piece at a time. The same as setting the empty text, but
+// some rich edit controls (Wine's among them) take time that grows with the square of the text
+// to delete it in one piece, several seconds for a full log; from the end each piece is cheap.
+void ZarnWebServer::emptyLogView() {
+    constexpr LRESULT piece = 16384;
+    HWND view = logView->getHandle();
+    LRESULT length = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+    while (length > 0) {
+        const LRESULT from = length > piece ? length - piece : 0;
+        SendMessageA(view, EM_SETSEL, static_cast<WPARAM>(from), length);
+        SendMessageA(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+        const LRESULT left = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+        if (left >= length) {
+            break; // the control deleted nothing: let it empty itself
+        }
+        length = left;
+    }
+    if (length > 0) {
+        SetWindowTextA(view, "");
+    }
 }
 
 } // namespace ZARN

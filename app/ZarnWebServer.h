@@ -46,14 +46,17 @@ public:
 
 private:
     static constexpr UINT logArrived = WM_APP + 1;
+    static constexpr UINT_PTR logTimer = 1;
 
     void startListener();
     // Stops the listener and waits for its thread; the listener object stays.
     void haltListener();
     void deleteListener();
     LRESULT flushLog(Event& event);
+    LRESULT timer(Event& event);
     void takePendingLog();
     void appendToView(const char* text, std::size_t length);
+    void emptyLogView();
     void setStatusParts(int width);
     void setStatusText(WPARAM part, const char* text);
     void showSettingsInStatus(std::size_t limit);
@@ -78,6 +81,9 @@ private:
     std::deque<std::string> pendingLog;
     std::size_t pendingLength = 0;
     bool flushPosted = false;
+    // When the last append to the view ended and what it cost, in milliseconds (GUI thread).
+    DWORD lastFlushEnd = 0;
+    DWORD lastFlushCost = 0;
 };
 
 } // namespace ZARN
