@@ -86,9 +86,10 @@ public:
     int run(ThreadState* state, unsigned stackSize) {
         bodies.fetch_add(1); // counted from here, where the Thread's life begins
         if (stackSize == 0) {
-            std::lock_guard<std::mutex> guard(lock);
+            std::unique_lock<std::mutex> guard(lock);
             if (idle > static_cast<int>(waiting.size())) {
                 waiting.push_back(state);
+                guard.unlock(); // the thread woken must not find the lock still taken
                 work.notify_one();
                 return 0;
             }
