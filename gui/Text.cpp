@@ -48,12 +48,7 @@ void Text::getValues(Args& args) {
     getStyleFlags(args, editStyleFlags, 7);
     intptr_t location = 0;
     if (args.find(Names::value, location) && location != 0) {
-        const auto length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
-        const int size = static_cast<int>(length < 0 ? 0 : length) + 1;
-        char* text = new char[static_cast<size_t>(size)];
-        text[0] = '\0';
-        GetWindowTextA(hwnd, text, size);
-        *reinterpret_cast<char**>(location) = text;
+        *reinterpret_cast<char**>(location) = copyWindowText(hwnd);
     }
 }
 

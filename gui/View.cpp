@@ -185,11 +185,7 @@ void View::getValues(Args& args) {
         } else if (entry.name == Names::acceptFiles) {
             store<int>(entry, (exStyle & WS_EX_ACCEPTFILES) != 0 ? 1 : 0);
         } else if (entry.name == Names::labelString) {
-            const int length = GetWindowTextLengthA(hwnd);
-            char* text = new char[static_cast<size_t>(length) + 1];
-            text[0] = '\0';
-            GetWindowTextA(hwnd, text, length + 1);
-            store<char*>(entry, text);
+            store<char*>(entry, copyWindowText(hwnd));
         } else if (entry.name == Names::x) {
             store<int>(entry, x);
         } else if (entry.name == Names::y) {
@@ -263,6 +259,15 @@ void View::attachWindow(HWND window) {
     if (Application::viewTable != nullptr) {
         Application::viewTable->add(tableKey(hwnd), this);
     }
+}
+
+char* View::copyWindowText(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    const int size = (length < 0 ? 0 : length) + 1;
+    char* text = new char[static_cast<size_t>(size)];
+    text[0] = '\0';
+    GetWindowTextA(window, text, size);
+    return text;
 }
 
 void View::storeAnswer(const Arg& entry, int value) {

@@ -123,6 +123,8 @@ protected:
     void attachWindow(HWND window);
     // Writes an int answer of getValues to the variable the entry points to.
     static void storeAnswer(const Arg& entry, int value);
+    // A copy of the window's text in a new array, which the caller deletes with delete[].
+    static char* copyWindowText(HWND window);
 
     Composite* parent = nullptr;
     Font* font = nullptr;
