@@ -46,6 +46,10 @@ SocketStream* HTTPListener::createServerSocket(uint16_t port) {
     return listening;
 }
 
+uint16_t HTTPListener::getLocalPort() const {
+    return stream != nullptr ? stream->getLocalPort() : 0;
+}
+
 void HTTPListener::stop() {
     running = 0;
     if (stream != nullptr) {
@@ -54,6 +58,15 @@ void HTTPListener::stop() {
 }
 
 void HTTPListener::run() {
+    serve();
+    bool stopped = running == 0;
+    ended = 1;
+    if (!stopped) {
+        owner->listenerEnded();
+    }
+}
+
+void HTTPListener::serve() {
     if (stream == nullptr) {
         owner->appendLog("HTTPListener terminated.\r\n");
         return;

@@ -32,13 +32,22 @@ public:
     // The system's error code of a failed bind or listen, 0 otherwise.
     int getSetupError() const { return setupError; }
     bool isListening() const { return stream != nullptr; }
+    // Whether run() has returned: after stop(), or on its own when the port could not be used
+    // or the listening socket broke (the owner's listenerEnded() said so).
+    bool hasEnded() const { return ended != 0; }
+    // The port the listening socket is bound to (the one the system chose for port 0); 0 when
+    // not listening.
+    uint16_t getLocalPort() const;
 
 private:
+    // The accept loop; returns on stop or when listening is over for good.
+    void serve();
     void acceptOne(SocketStream& listening);
 
     std::shared_ptr<ContextLink> owner;
     SocketStream* stream = nullptr;
     std::atomic<int> running{0};
+    std::atomic<int> ended{0};
     int setupError = 0;
     int maxHandlers;
 };

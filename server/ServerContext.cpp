@@ -66,6 +66,15 @@ ServerLimits ContextLink::limits() const {
     return context != nullptr ? context->limits() : ServerLimits{};
 }
 
+void ContextLink::listenerEnded() {
+    std::lock_guard<std::mutex> guard(lock);
+    if (context != nullptr) {
+        context->listenerEnded();
+    }
+}
+
+void ContextLink::abortHandlers() {}
+
 void ContextLink::handlerStarted() {
     std::lock_guard<std::mutex> guard(handlerLock);
     ++handlers;

@@ -34,6 +34,9 @@ public:
     // Texts carry their own "\r\n".
     virtual void appendLog(const char* text) = 0;
     virtual ServerLimits limits() const { return ServerLimits{}; }
+    // Called on the listener's thread when its loop ends other than by stop(): the port could
+    // not be used or the listening socket broke. The owner may no longer say "Running".
+    virtual void listenerEnded() {}
 
     // Formats into 1024 bytes (longer texts are cut to 1023 characters) and appends the text.
     void logFormat(const char* format, ...) ZARN_PRINTF(2, 3);
@@ -63,12 +66,16 @@ public:
     String documentRoot() const;
     String serverName() const;
     ServerLimits limits() const;
+    void listenerEnded();
 
     void handlerStarted();
     void handlerFinished();
     int activeHandlers() const;
     // Waits at most milliseconds until fewer than count handlers are alive; true if so.
     bool waitForHandlersBelow(int count, int milliseconds) const;
+    // Ends at once what every live handler is waiting for (a request head, room to send): its
+    // transfer is then logged as aborted. For an owner that stops and cannot wait any longer.
+    void abortHandlers();
 
 private:
     mutable std::mutex lock;
