@@ -6,7 +6,9 @@
 
 namespace ZARN {
 
-InetAddress::InetAddress() { std::memset(&address, 0, sizeof address); }
+InetAddress::InetAddress() {
+    std::memset(&address, 0, sizeof address);
+}
 
 InetAddress::InetAddress(uint16_t port, uint32_t hostAddress) : InetAddress() {
     address.sin_family = AF_INET;

@@ -19,7 +19,9 @@ Socket::Socket(NativeSocket accepted, bool acceptedNonBlocking)
     : family(AF_INET), type(SOCK_STREAM), protocol(IPPROTO_TCP), descriptor(accepted),
       nonBlocking(acceptedNonBlocking) {}
 
-Socket::~Socket() { close(); }
+Socket::~Socket() {
+    close();
+}
 
 NativeSocket Socket::getSocket() const {
     if (descriptor == invalidSocket) {
@@ -40,7 +42,9 @@ int Socket::bind(const InetAddress& address) {
     return ::bind(getSocket(), reinterpret_cast<const sockaddr*>(&a), sizeof a);
 }
 
-int Socket::listen(int backlog) { return ::listen(getSocket(), backlog); }
+int Socket::listen(int backlog) {
+    return ::listen(getSocket(), backlog);
+}
 
 void Socket::setOption(int option, const void* value, int length) {
     ::setsockopt(getSocket(), SOL_SOCKET, option, static_cast<const char*>(value), length);
@@ -64,7 +68,9 @@ int Socket::setNonBlocking(bool on) {
     return result;
 }
 
-int Socket::shutdown(int how) { return ::shutdown(getSocket(), how); }
+int Socket::shutdown(int how) {
+    return ::shutdown(getSocket(), how);
+}
 
 int Socket::getPeerName(sockaddr_in& peer) {
     NativeSocket s = getSocket();

@@ -11,9 +11,14 @@ namespace ZARN {
 // The last socket error of this thread (WSAGetLastError, errno).
 int lastSocketError();
 bool isWouldBlock(int error);
-// Errors after which an accept loop may go on: the connection went away before it was taken,
-// or the process is short of descriptors or buffers for a moment.
-bool isTransientAcceptError(int error);
+// Whether a failed accept says that the listening socket itself is broken (closed, not
+// listening, the network down). Any other failure concerns one connection (it went away before
+// it was taken, it was reset before its address was known) or a passing lack of resources, and
+// an accept loop goes on.
+bool isListeningSocketBroken(int error);
+// Whether an error says that the process or the system is short of descriptors, buffers or
+// memory for a moment.
+bool isResourceShortage(int error);
 void describeSocketError(int error, char* text, std::size_t size);
 
 int closeSocket(NativeSocket s);
@@ -30,7 +35,8 @@ NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool nonBlockin
 bool canSendFile();
 // Sends headLength bytes of head (none: 0), then up to length bytes of file from offset, which
 // the socket takes straight from the system's file cache (sendfile); the head is held back for
-// the file's first bytes so that they share segments. Never raises SIGPIPE. Answers the bytes
+// the file's first bytes so that they share segments. Never raises SIGPIPE: where the system
+// call has no flag for it, the signal is blocked in the calling thread. Answers the bytes
 // taken, head first, or -1 with the error in lastSocketError(). Only where canSendFile().
 long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
                    uint64_t offset, std::size_t length);

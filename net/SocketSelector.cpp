@@ -48,7 +48,9 @@ void SocketSelector::addWrite(SocketStream* stream) {
     }
 }
 
-int SocketSelector::select() { return wait(readSet, writeSet, timeout); }
+int SocketSelector::select() {
+    return wait(readSet, writeSet, timeout);
+}
 
 bool SocketSelector::isReadable(SocketStream* stream) const {
     return stream != nullptr && readSet.holdsReady(stream->getSocket());

@@ -34,7 +34,9 @@ SocketStream::SocketStream()
 SocketStream::SocketStream(NativeSocket accepted, bool acceptedNonBlocking)
     : Socket(accepted, acceptedNonBlocking), formatBuffer(new char[formatBufferSize]) {}
 
-SocketStream::~SocketStream() { delete[] formatBuffer; }
+SocketStream::~SocketStream() {
+    delete[] formatBuffer;
+}
 
 SocketStream* SocketStream::accept(InetAddress& peer) {
     NativeSocket accepted = acceptConnection(getSocket(), peer.getAddress(), nonBlocking);
@@ -43,7 +45,9 @@ SocketStream* SocketStream::accept(InetAddress& peer) {
                                      lastSocketError());
     }
     try {
-        return new SocketStream(accepted, nonBlocking);
+        auto* connection = new SocketStream(accepted, nonBlocking);
+        connection->peer.getAddress() = peer.getAddress();
+        return connection;
     } catch (...) {
         closeSocket(accepted);
         throw;

@@ -19,7 +19,8 @@ public:
     explicit SocketStream(NativeSocket accepted, bool nonBlocking = false);
     ~SocketStream() override;
 
-    // A new stream for the next connection, owned by the caller; peer receives its address.
+    // A new stream for the next connection, owned by the caller; peer receives its address,
+    // which the new stream also keeps (getPeer).
     // Throws InvalidSocketException "StreamSocket,1,accept,Failed to accept a socket" with the
     // system's error code (also when nothing was waiting on a non-blocking socket).
     SocketStream* accept(InetAddress& peer);
@@ -45,6 +46,10 @@ public:
     // Whether a receive has seen the peer's end of the connection.
     bool hasSeenEnd() const { return seenEnd; }
 
+    // The peer's address as accept gave it: still known after the peer has reset the
+    // connection. Every address 0 for a stream that was not accepted.
+    InetAddress& getPeer() { return peer; }
+
     // Whether descriptor became readable (writable) within the time-out.
     bool waitReadable(NativeSocket s, long long microseconds);
     bool waitWritable(NativeSocket s, long long microseconds);
@@ -55,6 +60,7 @@ private:
     int readStart = 0;
     int readEnd = 0;
     bool seenEnd = false;
+    InetAddress peer;
 };
 
 } // namespace ZARN

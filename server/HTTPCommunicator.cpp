@@ -4,6 +4,7 @@
 #include "core/StringTokenizer.h"
 #include "core/Trace.h"
 #include "net/InetAddress.h"
+#include "server/LogText.h"
 #include "server/RequestPath.h"
 #include "system/Clock.h"
 #include "system/Date.h"
@@ -15,7 +16,9 @@ namespace ZARN {
 
 namespace {
 
-const char* orNull(const String& s) { return s.getContents() != nullptr ? s.getContents() : "(null)"; }
+const char* orNull(const String& s) {
+    return s.getContents() != nullptr ? s.getContents() : "(null)";
+}
 
 long long addressOf(const void* object) {
     return static_cast<long long>(reinterpret_cast<intptr_t>(object));
@@ -30,13 +33,15 @@ HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
     documentRoot = owner->documentRoot();
     limits = owner->limits();
-    owner->handlerStarted(); // last: nothing after it can throw
+    peerAddress = stream->getPeer().getHostAddress();
+    owner->handlerStarted(peerAddress.getContents(), stream); // last: nothing after it can throw
 }
 
 HTTPCommunicator::~HTTPCommunicator() {
     trace("[%lld] HTTPCommunicator::~HTTPCommunicator()\r\n", addressOf(this));
+    owner->releaseStream(stream);
     delete stream;
-    owner->handlerFinished();
+    owner->handlerFinished(peerAddress.getContents());
 }
 
 void HTTPCommunicator::run() {
@@ -48,7 +53,7 @@ void HTTPCommunicator::run() {
     try {
         stream->setNonBlocking(true); // as on Windows, where it comes from the listening socket
         String method, path;
-        if (readHead(method, path)) {
+        if (readHead(method, path) && !owner->isAborting()) {
             trace("Method [%s]\r\n", orNull(method));
             trace("Path   [%s]\r\n", orNull(path));
             if (method.equals("GET") == 1) {
@@ -73,7 +78,8 @@ void HTTPCommunicator::run() {
 // Answers false when the head broke a limit: the connection is then closed unanswered.
 bool HTTPCommunicator::readHead(String& method, String& path) {
     char line[1024];
-    uint64_t deadline = monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
+    uint64_t deadline =
+        monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
     for (int lines = 0;; ++lines) {
         if (lines == limits.maxHeadLines) {
             trace("HTTPCommunicator: request head longer than %d lines\r\n", lines);
@@ -104,13 +110,20 @@ bool HTTPCommunicator::readHead(String& method, String& path) {
     }
 }
 
+// The peer's address is the one accept gave: asking the socket fails once the client has reset
+// the connection. A line cut at the reader's limit or by the client's close still ends its
+// record.
 void HTTPCommunicator::logRequestLine(const char* line) {
-    InetAddress peer;
-    stream->getPeerName(peer.getAddress());
     Date now(0);
     // One append, so that entries of concurrent handlers never mix.
     String entry(now.getText());
-    entry.append(" [").append(peer.getHostAddress()).append("]  ").append(line);
+    entry.append(" [").append(peerAddress.getContents()).append("]  ");
+    std::size_t length = std::strlen(line);
+    if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
+        length -= 2; // the head reader's line end; the record's own follows
+    }
+    String shown = escapeForLog(line, length);
+    entry.append(shown.getContents() != nullptr ? shown.getContents() : "").append("\r\n");
     owner->appendLog(entry.getContents());
 }
 
@@ -123,6 +136,7 @@ void HTTPCommunicator::closeConnection() {
     char scratch[4096];
     for (int i = 0; i < 16 && stream->receive(scratch, sizeof scratch) > 0; ++i) {
     }
+    owner->releaseStream(stream);
     stream->close();
 }
 

@@ -20,6 +20,9 @@ public:
     static constexpr int transferChunk = 65536;
     // Where the system sends files from its cache, the most offered to one call.
     static constexpr std::size_t directChunk = 4 << 20;
+    // What a client may send during a transfer and have read (and dropped); beyond it, the
+    // rest waits unread, so that an upload costs the server no more than this.
+    static constexpr std::size_t inputBudget = 65536;
 
     // Takes ownership of stream once constructed; when construction throws, the caller still
     // owns it. Throws InvalidHandleException when no thread can be made.
@@ -47,6 +50,13 @@ private:
     int formatHead(File& file, uint64_t length, const String& path, char* head, int size);
     // Sends head and then length bytes of the file; answers the number of file bytes sent.
     uint64_t transfer(File& file, const char* head, int headLength, uint64_t length);
+    // What transfer has taken of the client's input, and whether its end has come.
+    struct InputDrain {
+        std::size_t taken;
+        bool over;
+    };
+    void drainInput(InputDrain& input);
+    bool waitToSend(InputDrain& input, uint64_t deadline);
     // One step of transfer each; false when the transfer ends.
     bool sendDirect(File& file, const char* head, int& pending, uint64_t& total, uint64_t left);
     bool sendBuffered(File& file, char* buffer, int& pending, uint64_t& total, uint64_t left);
@@ -54,6 +64,7 @@ private:
 
     SocketStream* stream;
     std::shared_ptr<ContextLink> owner;
+    String peerAddress;
     String documentRoot;
     ServerLimits limits;
 };

@@ -13,7 +13,8 @@
 namespace ZARN {
 
 HTTPListener::HTTPListener(ServerContext& context)
-    : Thread(0), owner(context.getLink()), maxHandlers(context.limits().maxHandlers) {
+    : Thread(0), owner(context.getLink()), maxHandlers(context.limits().maxHandlers),
+      maxHandlersPerAddress(context.limits().maxHandlersPerAddress) {
     trace("HTTPListener::HTTPListener()\r\n");
     stream = createServerSocket(context.port());
     if (stream != nullptr) {
@@ -104,24 +105,32 @@ void HTTPListener::serve() {
     }
 }
 
-// Throws InvalidSocketException when accepting failed for good.
+// Throws InvalidSocketException when the listening socket is broken. Whatever fails about one
+// connection (it was reset before it was taken, no handler could be made, its client holds its
+// share of the handlers already) closes that connection only.
 void HTTPListener::acceptOne(SocketStream& listening) {
     InetAddress peer;
     SocketStream* connection;
     try {
         connection = listening.accept(peer);
     } catch (const InvalidSocketException& e) {
-        if (running == 0 || !isTransientAcceptError(e.getCode())) {
-            if (running == 0) {
-                return;
-            }
+        if (running == 0) {
+            return;
+        }
+        if (isListeningSocketBroken(e.getCode())) {
             throw;
         }
-        if (!isWouldBlock(e.getCode())) {
-            // Out of descriptors or buffers, or the client left first: pause a moment
-            // instead of spinning on a socket that stays readable.
+        if (isResourceShortage(e.getCode())) {
+            // Out of descriptors or buffers: pause a moment instead of spinning on a socket
+            // that stays readable.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        return;
+    }
+    if (owner->handlersFrom(connection->getPeer().getHostAddress()) >= maxHandlersPerAddress) {
+        trace("HTTPListener: %s holds its share of the handlers, closed a connection\r\n",
+              connection->getPeer().getHostAddress());
+        delete connection;
         return;
     }
     try {

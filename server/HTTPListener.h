@@ -10,7 +10,8 @@
 namespace ZARN {
 
 // The accepting thread: listens on the owner's port on every local IPv4 address and hands each
-// connection to a new, self-deleting HTTPCommunicator. The owner starts it, stops it, waits for
+// connection to a new, self-deleting HTTPCommunicator, as long as its client address holds
+// fewer than its share of the handlers. The owner starts it, stops it, waits for
 // its thread and then deletes it; handlers already running live on.
 class HTTPListener : public Thread {
 public:
@@ -50,6 +51,7 @@ private:
     std::atomic<int> ended{0};
     int setupError = 0;
     int maxHandlers;
+    int maxHandlersPerAddress;
 };
 
 } // namespace ZARN

@@ -4,6 +4,7 @@
 #include "core/Trace.h"
 #include "net/SocketCalls.h"
 #include "net/SocketSelector.h"
+#include "server/LogText.h"
 #include "server/RequestPath.h"
 #include "system/Clock.h"
 #include "system/Date.h"
@@ -24,8 +25,8 @@ struct ContentType {
 };
 
 const ContentType contentTypes[] = {
-    {".html", "text/html"}, {".txt", "text/plain"},      {".jpg", "image/jpeg"},
-    {".gif", "image/gif"},  {".png", "image/png"},       {".bmp", "image/bmp"},
+    {".html", "text/html"},      {".txt", "text/plain"},      {".jpg", "image/jpeg"},
+    {".gif", "image/gif"},       {".png", "image/png"},       {".bmp", "image/bmp"},
     {".zip", "application/zip"}, {".tar", "application/tar"},
 };
 
@@ -96,9 +97,13 @@ int HTTPCommunicator::sendHeader(const String& path) {
 int HTTPCommunicator::answerFile(const String& path, bool withBody) {
     File file;
     String fullPath;
-    if (!openRequested(path, file, fullPath)) {
+    bool opened = openRequested(path, file, fullPath);
+    // The path is the client's: shown with its control bytes escaped.
+    String shownPath =
+        escapeForLog(fullPath.getContents(), static_cast<std::size_t>(fullPath.getLength()));
+    if (!opened) {
         sendNotFound(withBody);
-        owner->logFormat("    Failed to open file: %s\r\n", fullPath.getContents());
+        owner->logFormat("    Failed to open file: %s\r\n", shownPath.getContents());
         return 0;
     }
     uint64_t size = file.getSize();
@@ -108,19 +113,20 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
     if (!withBody) {
         stream->send(head, headLength, 0, 30);
     } else if (uint64_t sent = transfer(file, head, headLength, size); sent == size) {
-        owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n", fullPath.getContents(),
-                         sent);
+        owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n",
+                         shownPath.getContents(), sent);
     } else {
-        owner->logFormat("    Transfer aborted %s\r\n", fullPath.getContents());
+        owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }
     file.close();
     return 1;
 }
 
 // The head goes out together with the first piece of the file, so that a small file costs one
-// segment. Bytes the client sends meanwhile are read and dropped; the transfer ends after the
-// length the head announced, at the end of the file, when the client goes away, when a send
-// fails or falls short, or after stallSeconds without progress.
+// segment. The transfer ends after the length the head announced, at the end of the file, when
+// a send fails, or after stallSeconds in which the client took no byte. What the client sends
+// meanwhile is read and dropped up to inputBudget bytes and then left unread, and its end of
+// the connection (a half-close) is no reason to stop sending.
 uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength, uint64_t length) {
     bool direct = canSendFile();
     std::unique_ptr<char[]> buffer;
@@ -135,51 +141,84 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
         // the one before.
         stream->setNoDelay(true);
     }
-    SocketSelector selector(limits.stallSeconds, 0);
+    InputDrain input{0, stream->hasSeenEnd()};
+    const uint64_t stall = static_cast<uint64_t>(limits.stallSeconds) * 1000;
+    uint64_t deadline = monotonicMilliseconds() + stall;
     uint64_t total = 0;
-    // A fresh connection has room for the first piece: no need to ask, unless the client has
-    // already gone or sent more.
-    bool writable = !stream->hasSeenEnd();
+    // A fresh connection has room for the first piece: no need to ask.
+    bool writable = true;
     while (pending > 0 || total < length) {
-        if (!writable || stream->hasBufferedInput()) {
-            selector.clear();
-            selector.addRead(stream);
-            selector.addWrite(stream);
-            int ready = stream->hasBufferedInput() ? 1 : selector.select();
-            if (ready < 0) {
-                trace("Socket error\r\n");
-                break;
-            }
-            if (ready == 0) {
-                trace("Transfer stalled.\r\n");
-                break;
-            }
-            if (stream->hasBufferedInput() || selector.isReadable(stream)) {
-                char scratch[256];
-                if (stream->receive(scratch, sizeof scratch) == 0) {
-                    if (pending > 0) { // the head goes out, whatever follows
-                        stream->send(head + (headLength - pending), pending, 0, limits.stallSeconds);
-                    }
-                    stream->shutdown(Socket::shutdownBoth);
-                    stream->close();
-                    trace("Peer closed.\r\n");
-                    break;
-                }
-            }
-            if (!selector.isWritable(stream)) {
-                writable = false;
-                continue;
-            }
+        if (!writable && !waitToSend(input, deadline)) {
+            break;
         }
-        writable = false;
+        const uint64_t totalBefore = total;
+        const int pendingBefore = pending;
         uint64_t left = length - total;
         bool goOn = direct ? sendDirect(file, head + (headLength - pending), pending, total, left)
                            : sendBuffered(file, buffer.get(), pending, total, left);
         if (!goOn) {
             break;
         }
+        writable = total != totalBefore || pending != pendingBefore;
+        if (writable) {
+            deadline = monotonicMilliseconds() + stall;
+        }
     }
     return total;
+}
+
+// Takes what the client has sent, in large reads, until nothing more is there, the client's
+// end has come or the budget is spent.
+void HTTPCommunicator::drainInput(InputDrain& input) {
+    char scratch[16384];
+    while (!input.over && (stream->hasBufferedInput() || input.taken < inputBudget)) {
+        std::size_t want = sizeof scratch;
+        if (!stream->hasBufferedInput() && inputBudget - input.taken < want) {
+            want = inputBudget - input.taken;
+        }
+        int received = stream->receive(scratch, static_cast<int>(want));
+        if (received < 0) {
+            return; // nothing more for now
+        }
+        if (received == 0) {
+            input.over = true; // the client's end, or a failure that the next send reports
+            return;
+        }
+        input.taken += static_cast<std::size_t>(received);
+    }
+}
+
+// Waits until the socket has room or the deadline passes, taking the client's input meanwhile
+// as long as it is still read. False when the transfer must end: out of time, or the wait
+// failed.
+bool HTTPCommunicator::waitToSend(InputDrain& input, uint64_t deadline) {
+    SocketSelector selector(0, 0);
+    for (;;) {
+        uint64_t now = monotonicMilliseconds();
+        if (now >= deadline) {
+            trace("Transfer stalled.\r\n");
+            return false;
+        }
+        uint64_t wait = deadline - now;
+        selector.setTimeout(static_cast<long>(wait / 1000), static_cast<long>(wait % 1000) * 1000);
+        selector.clear();
+        bool reading = !input.over && input.taken < inputBudget;
+        if (reading) {
+            selector.addRead(stream);
+        }
+        selector.addWrite(stream);
+        int ready = selector.select();
+        if (ready < 0) {
+            trace("Socket error\r\n");
+            return false;
+        }
+        if (reading && selector.isReadable(stream)) {
+            drainInput(input);
+        }
+        if (selector.isWritable(stream)) {
+            return true;
+        }
+    }
 }
 
 // One piece through sendFileBytes; the socket may take less than offered.

@@ -9,9 +9,13 @@ namespace {
 
 constexpr int maxFullPath = 260;
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool startsWithName(const char* text, int length, const char* name) {
     int n = static_cast<int>(std::strlen(name));
@@ -59,7 +63,8 @@ bool namesDevice(const char* segment, int length) {
             }
         }
     }
-    if (base >= 4 && (startsWithName(segment, base, "COM") || startsWithName(segment, base, "LPT"))) {
+    if (base >= 4 &&
+        (startsWithName(segment, base, "COM") || startsWithName(segment, base, "LPT"))) {
         return deviceDigitLength(segment + 3, base - 3) == base - 3;
     }
     return false;

@@ -1,18 +1,28 @@
 #include "server/ServerContext.h"
 
+#include "net/SocketStream.h"
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace ZARN {
 
 namespace {
 
-// Formats into 1024 bytes (a longer text is cut to 1023 characters) and appends the text.
+// Formats into 1024 bytes (a longer text is cut to 1023 characters) and appends the text. A
+// record that was cut still ends its line when the format ends one.
 template <class Owner> void appendFormatted(Owner& owner, const char* format, va_list arguments) {
     char text[1024];
-    if (std::vsnprintf(text, sizeof text, format, arguments) < 0) {
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
+    if (length < 0) {
         text[0] = '\0';
+    } else if (length >= static_cast<int>(sizeof text)) {
+        std::size_t formatLength = std::strlen(format);
+        if (formatLength >= 2 && std::strcmp(format + formatLength - 2, "\r\n") == 0) {
+            std::memcpy(text + sizeof text - 3, "\r\n", 2);
+        }
     }
     owner.appendLog(text);
 }
@@ -21,9 +31,13 @@ template <class Owner> void appendFormatted(Owner& owner, const char* format, va
 
 ServerContext::ServerContext() : link(std::make_shared<ContextLink>(*this)) {}
 
-ServerContext::~ServerContext() { link->cut(); }
+ServerContext::~ServerContext() {
+    link->cut();
+}
 
-void ServerContext::disconnectServerThreads() { link->cut(); }
+void ServerContext::disconnectServerThreads() {
+    link->cut();
+}
 
 void ServerContext::logFormat(const char* format, ...) {
     va_list arguments;
@@ -73,19 +87,48 @@ void ContextLink::listenerEnded() {
     }
 }
 
-void ContextLink::abortHandlers() {}
-
-void ContextLink::handlerStarted() {
+// Under handlerLock a registered stream is open: its handler lets go of it before closing.
+void ContextLink::abortHandlers() {
     std::lock_guard<std::mutex> guard(handlerLock);
-    ++handlers;
+    aborting = true;
+    for (SocketStream* stream : liveStreams) {
+        stream->shutdown(Socket::shutdownBoth);
+    }
 }
 
-void ContextLink::handlerFinished() {
+bool ContextLink::isAborting() const {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    return aborting;
+}
+
+void ContextLink::handlerStarted(const char* peer, SocketStream* stream) {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    ++handlers;
+    ++handlersByPeer[peer];
+    liveStreams.insert(stream);
+}
+
+void ContextLink::releaseStream(SocketStream* stream) {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    liveStreams.erase(stream);
+}
+
+void ContextLink::handlerFinished(const char* peer) {
     {
         std::lock_guard<std::mutex> guard(handlerLock);
         --handlers;
+        auto entry = handlersByPeer.find(peer);
+        if (entry != handlersByPeer.end() && --entry->second <= 0) {
+            handlersByPeer.erase(entry);
+        }
     }
     handlerGone.notify_all();
+}
+
+int ContextLink::handlersFrom(const char* peer) const {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    auto entry = handlersByPeer.find(peer);
+    return entry != handlersByPeer.end() ? entry->second : 0;
 }
 
 int ContextLink::activeHandlers() const {

@@ -6,17 +6,24 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace ZARN {
 
 class ContextLink;
+class SocketStream;
 
 // Limits on what one client may cost the server.
 struct ServerLimits {
     int headTimeoutMilliseconds = 20000; // the whole request head must arrive within this
     int maxHeadLines = 100;
-    int stallSeconds = 60;               // a transfer without progress for this long is aborted
-    int maxHandlers = 256;               // connections served at once; others wait in the backlog
+    int stallSeconds = 60; // a transfer without progress for this long is aborted
+    int maxHandlers = 256; // connections served at once; others wait in the backlog
+    // Of those, the most that connections from one client address may hold; a further
+    // connection from it is closed at once, so that one client cannot lock out the others.
+    int maxHandlersPerAddress = 32;
 };
 
 // The owner of a listener and of its connection handlers: the main window, the headless
@@ -38,7 +45,8 @@ public:
     // not be used or the listening socket broke. The owner may no longer say "Running".
     virtual void listenerEnded() {}
 
-    // Formats into 1024 bytes (longer texts are cut to 1023 characters) and appends the text.
+    // Formats into 1024 bytes (longer texts are cut to 1023 characters) and appends the text;
+    // a cut text still ends with "\r\n" when the format does, so a record stays one line.
     void logFormat(const char* format, ...) ZARN_PRINTF(2, 3);
 
     // What server threads hold instead of the owner itself, since they may outlive it.
@@ -68,14 +76,20 @@ public:
     ServerLimits limits() const;
     void listenerEnded();
 
-    void handlerStarted();
-    void handlerFinished();
+    // Counts a live handler of a connection from peer (the address's text) on stream, which
+    // abortHandlers may shut down until the handler lets go of it.
+    void handlerStarted(const char* peer, SocketStream* stream);
+    // The handler is about to close stream: abortHandlers no longer reaches it.
+    void releaseStream(SocketStream* stream);
+    void handlerFinished(const char* peer);
     int activeHandlers() const;
+    int handlersFrom(const char* peer) const;
     // Waits at most milliseconds until fewer than count handlers are alive; true if so.
     bool waitForHandlersBelow(int count, int milliseconds) const;
     // Ends at once what every live handler is waiting for (a request head, room to send): its
     // transfer is then logged as aborted. For an owner that stops and cannot wait any longer.
     void abortHandlers();
+    bool isAborting() const;
 
 private:
     mutable std::mutex lock;
@@ -84,6 +98,9 @@ private:
     mutable std::mutex handlerLock;
     mutable std::condition_variable handlerGone;
     int handlers = 0;
+    std::unordered_map<std::string, int> handlersByPeer;
+    std::unordered_set<SocketStream*> liveStreams;
+    bool aborting = false;
 };
 
 } // namespace ZARN

@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <unistd.h>
 
@@ -15,24 +17,29 @@
 
 namespace ZARN {
 
-int lastSocketError() { return errno; }
+int lastSocketError() {
+    return errno;
+}
 
-bool isWouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+bool isWouldBlock(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+}
 
-bool isTransientAcceptError(int error) {
+bool isListeningSocketBroken(int error) {
     switch (error) {
-    case EAGAIN:
-    case EINTR:
-    case ECONNABORTED:
-    case EPROTO:
-    case EMFILE:
-    case ENFILE:
-    case ENOBUFS:
-    case ENOMEM:
+    case EBADF:
+    case ENOTSOCK:
+    case EINVAL:
+    case EFAULT:
+    case EOPNOTSUPP:
         return true;
     default:
-        return error == EWOULDBLOCK;
+        return false;
     }
+}
+
+bool isResourceShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
 void describeSocketError(int error, char* text, std::size_t size) {
@@ -43,7 +50,9 @@ void describeSocketError(int error, char* text, std::size_t size) {
     }
 }
 
-int closeSocket(NativeSocket s) { return ::close(s); }
+int closeSocket(NativeSocket s) {
+    return ::close(s);
+}
 
 int setNonBlocking(NativeSocket s, bool on) {
     int flags = fcntl(s, F_GETFL);
@@ -57,7 +66,35 @@ long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) 
     return ::send(s, data, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-bool canSendFile() { return true; }
+bool canSendFile() {
+    return true;
+}
+
+namespace {
+
+// sendfile has no MSG_NOSIGNAL: a peer that has gone would end the process with SIGPIPE. The
+// signal stays blocked in every thread that has sent a file, so it can only be left pending,
+// and it is taken away again after the failed call that raised it.
+void blockBrokenPipeSignal() {
+    static thread_local bool blocked = false;
+    if (!blocked) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        blocked = pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+    }
+}
+
+void discardBrokenPipeSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    timespec none = {0, 0};
+    while (sigtimedwait(&set, nullptr, &none) == SIGPIPE) {
+    }
+}
+
+} // namespace
 
 long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
                    uint64_t offset, std::size_t length) {
@@ -69,8 +106,14 @@ long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, Nat
             return headSent;
         }
     }
+    blockBrokenPipeSignal();
     off_t at = static_cast<off_t>(offset);
     ssize_t sent = ::sendfile(s, file, &at, length);
+    if (sent < 0 && errno == EPIPE) {
+        int error = errno;
+        discardBrokenPipeSignal();
+        errno = error;
+    }
     if (sent < 0) {
         // The head went; the error shows again on the next call.
         return headSent > 0 ? headSent : -1;

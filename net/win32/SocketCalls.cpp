@@ -9,30 +9,38 @@
 
 namespace ZARN {
 
-int lastSocketError() { return WSAGetLastError(); }
+int lastSocketError() {
+    return WSAGetLastError();
+}
 
-bool isWouldBlock(int error) { return error == WSAEWOULDBLOCK || error == WSAEINTR; }
+bool isWouldBlock(int error) {
+    return error == WSAEWOULDBLOCK || error == WSAEINTR;
+}
 
-bool isTransientAcceptError(int error) {
+bool isListeningSocketBroken(int error) {
     switch (error) {
-    case WSAEWOULDBLOCK:
-    case WSAEINTR:
-    case WSAECONNRESET:
-    case WSAECONNABORTED:
-    case WSAEMFILE:
-    case WSAENOBUFS:
+    case WSAENOTSOCK:
+    case WSAEINVAL:
+    case WSAEFAULT:
+    case WSANOTINITIALISED:
+    case WSAENETDOWN:
+    case WSAEOPNOTSUPP:
         return true;
     default:
         return false;
     }
 }
 
+bool isResourceShortage(int error) {
+    return error == WSAEMFILE || error == WSAENOBUFS;
+}
+
 void describeSocketError(int error, char* text, std::size_t size) {
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(error), 0, text,
-                                  static_cast<DWORD>(size), nullptr);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                          text[length - 1] == '.')) {
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(error), 0, text, static_cast<DWORD>(size), nullptr);
+    while (length > 0 &&
+           (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.')) {
         text[--length] = '\0';
     }
     if (length == 0) {
@@ -40,7 +48,9 @@ void describeSocketError(int error, char* text, std::size_t size) {
     }
 }
 
-int closeSocket(NativeSocket s) { return ::closesocket(s); }
+int closeSocket(NativeSocket s) {
+    return ::closesocket(s);
+}
 
 int setNonBlocking(NativeSocket s, bool on) {
     u_long value = on ? 1 : 0;
@@ -57,7 +67,9 @@ long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) 
 }
 
 // TransmitFile blocks or wants overlapped sockets; the callers read and send instead.
-bool canSendFile() { return false; }
+bool canSendFile() {
+    return false;
+}
 
 long sendFileBytes(NativeSocket, const void*, std::size_t, NativeFile, uint64_t, std::size_t) {
     WSASetLastError(WSAEOPNOTSUPP);
@@ -74,6 +86,8 @@ long receiveBytes(NativeSocket s, void* data, std::size_t length) {
     return ::recv(s, static_cast<char*>(data), chunk, 0);
 }
 
+// Wine's accept asks for the peer's address itself and fails (WSAENOTCONN) when the client has
+// already reset the connection; the caller takes that as one lost connection.
 NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool) {
     int length = sizeof peer;
     return ::accept(s, reinterpret_cast<sockaddr*>(&peer), &length);
@@ -138,6 +152,8 @@ SocketLibrary::SocketLibrary() {
     }
 }
 
-SocketLibrary::~SocketLibrary() { WSACleanup(); }
+SocketLibrary::~SocketLibrary() {
+    WSACleanup();
+}
 
 } // namespace ZARN

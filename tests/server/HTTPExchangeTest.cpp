@@ -15,8 +15,11 @@ const std::string indexBody = "<html>hello</html>";
 
 std::string head(const std::string& type, std::size_t length) {
     return "HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ZarnWebServer 1.1 \r\nDate: <now>\r\n"
-           "Content-Type: " + type + "\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
-           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+           "Content-Type: " +
+           type +
+           "\r\nLast-Modified: Sun, 06 Nov 1994 08:49:37 GMT\r\n"
+           "Content-Length: " +
+           std::to_string(length) + "\r\n\r\n";
 }
 
 const std::string notFound = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
@@ -30,7 +33,9 @@ struct Exchange {
     std::vector<std::string> log;
 };
 
-void PrintTo(const Exchange& e, std::ostream* out) { *out << e.name; }
+void PrintTo(const Exchange& e, std::ostream* out) {
+    *out << e.name;
+}
 
 class Exchanges : public ServerFixture, public testing::WithParamInterface<Exchange> {
 protected:
@@ -63,7 +68,9 @@ TEST_P(Exchanges, BytesOnTheWireAndLog) {
 INSTANTIATE_TEST_SUITE_P(
     HTTPCommunicator, Exchanges,
     testing::Values(
-        Exchange{"GetIndex", "GET / HTTP/1.0\r\n\r\n", head("text/html", 18) + indexBody,
+        Exchange{"GetIndex",
+                 "GET / HTTP/1.0\r\n\r\n",
+                 head("text/html", 18) + indexBody,
                  {"<date> [127.0.0.1]  GET / HTTP/1.0\r\n",
                   "    Transfer completed <root>/index.html  18 bytes\r\n"}},
         Exchange{"HeadIndex", "HEAD / HTTP/1.0\r\n\r\n", head("text/html", 18), {}},
@@ -73,44 +80,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {"<date> [127.0.0.1]  GET /a.txt HTTP/1.0\r\n",
                   "<date> [127.0.0.1]  User-Agent: GETTER\r\n",
                   "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
-        Exchange{"SubFolderMapsToBackslashes", "GET /sub/b.html HTTP/1.0\r\n\r\n",
+        Exchange{"SubFolderMapsToBackslashes",
+                 "GET /sub/b.html HTTP/1.0\r\n\r\n",
                  head("text/html", 8) + "<b>b</b>",
                  {"<date> [127.0.0.1]  GET /sub/b.html HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + "sub" + sep + "b.html  8 bytes\r\n"}},
-        Exchange{"EmptyFile", "GET /empty.txt HTTP/1.0\r\n\r\n", head("text/plain", 0),
+        Exchange{"EmptyFile",
+                 "GET /empty.txt HTTP/1.0\r\n\r\n",
+                 head("text/plain", 0),
                  {"<date> [127.0.0.1]  GET /empty.txt HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + "empty.txt  0 bytes\r\n"}},
-        Exchange{"GetMissing", "GET /nope.txt HTTP/1.0\r\n\r\n", notFound + notFoundBody,
+        Exchange{"GetMissing",
+                 "GET /nope.txt HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
                  {"<date> [127.0.0.1]  GET /nope.txt HTTP/1.0\r\n",
                   "    Failed to open file: <root>" + sep + "nope.txt\r\n"}},
-        Exchange{"HeadMissing", "HEAD /nope.txt HTTP/1.0\r\n\r\n", notFound,
+        Exchange{"HeadMissing",
+                 "HEAD /nope.txt HTTP/1.0\r\n\r\n",
+                 notFound,
                  {"    Failed to open file: <root>" + sep + "nope.txt\r\n"}},
-        Exchange{"Folder", "GET /sub HTTP/1.0\r\n\r\n", notFound + notFoundBody,
+        Exchange{"Folder",
+                 "GET /sub HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
                  {"<date> [127.0.0.1]  GET /sub HTTP/1.0\r\n",
                   "    Failed to open file: <root>" + sep + "sub\r\n"}},
-        Exchange{"DotDot", "GET /sub/../secret.txt HTTP/1.0\r\n\r\n", notFound + notFoundBody,
+        Exchange{"DotDot",
+                 "GET /sub/../secret.txt HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
                  {"<date> [127.0.0.1]  GET /sub/../secret.txt HTTP/1.0\r\n",
                   "    Failed to open file: <root>" + sep + "sub" + sep + ".." + sep +
                       "secret.txt\r\n"}},
-        Exchange{"DotDotBlank", "HEAD \"/sub/.. /secret.txt\" HTTP/1.0\r\n\r\n", notFound,
+        Exchange{"DotDotBlank",
+                 "HEAD \"/sub/.. /secret.txt\" HTTP/1.0\r\n\r\n",
+                 notFound,
                  {"    Failed to open file: <root>" + sep + "sub" + sep + ".. " + sep +
-                      "secret.txt\r\n"}},
-        Exchange{"Device", "HEAD /sub/CON.txt HTTP/1.0\r\n\r\n", notFound,
+                  "secret.txt\r\n"}},
+        Exchange{"Device",
+                 "HEAD /sub/CON.txt HTTP/1.0\r\n\r\n",
+                 notFound,
                  {"    Failed to open file: <root>" + sep + "sub" + sep + "CON.txt\r\n"}},
         Exchange{"Post", "POST / HTTP/1.0\r\n\r\n", badMethod, {}},
         Exchange{"LowerCaseGet", "get / HTTP/1.0\r\n\r\n", badMethod, {}},
-        Exchange{"NothingButGet", "GET\r\n\r\n", badMethod,
-                 {"<date> [127.0.0.1]  GET\r\n"}},
-        Exchange{"NoVersion", "GET /a.txt\r\n\r\n", notFound + notFoundBody,
+        Exchange{"NothingButGet", "GET\r\n\r\n", badMethod, {"<date> [127.0.0.1]  GET\r\n"}},
+        Exchange{"NoVersion",
+                 "GET /a.txt\r\n\r\n",
+                 notFound + notFoundBody,
                  {"<date> [127.0.0.1]  GET /a.txt\r\n",
-                  "    Failed to open file: <root>" + sep + "a.txt\r\n\r\n"}},
-        Exchange{"Commas", "GET,/a.txt,HTTP/1.0\r\n\r\n", head("text/plain", 6) + "alpha\n",
+                  "    Failed to open file: <root>" + sep + "a.txt\\x0D\\x0A\r\n"}},
+        Exchange{"Commas",
+                 "GET,/a.txt,HTTP/1.0\r\n\r\n",
+                 head("text/plain", 6) + "alpha\n",
                  {"<date> [127.0.0.1]  GET,/a.txt,HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
-        Exchange{"Tabs", "GET\t/a.txt\tHTTP/1.0\r\n\r\n", head("text/plain", 6) + "alpha\n",
-                 {"<date> [127.0.0.1]  GET\t/a.txt\tHTTP/1.0\r\n",
+        Exchange{"Tabs",
+                 "GET\t/a.txt\tHTTP/1.0\r\n\r\n",
+                 head("text/plain", 6) + "alpha\n",
+                 {"<date> [127.0.0.1]  GET\\x09/a.txt\\x09HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
-        Exchange{"QuotedBlank", "GET \"/sp ace.txt\" HTTP/1.0\r\n\r\n",
+        Exchange{"QuotedBlank",
+                 "GET \"/sp ace.txt\" HTTP/1.0\r\n\r\n",
                  head("text/plain", 6) + "blank\n",
                  {"<date> [127.0.0.1]  GET \"/sp ace.txt\" HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + "sp ace.txt  6 bytes\r\n"}}));
@@ -121,15 +149,15 @@ TEST_F(ServerFixture, LoneLineFeedsDoNotEndTheHead) {
     TestClient client(port);
     ASSERT_TRUE(client.sendAll("GET /a.txt HTTP/1.0\n\n"));
     EXPECT_EQ(client.receive(1, 300), "") << "no line is complete yet";
-    // The client's close ends the head; the head of the answer still goes out first.
+    // The client's half-close ends the head; the whole answer still goes out.
     client.shutdownSending();
     std::string response = client.receiveAll();
     EXPECT_EQ(response.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << response;
-    EXPECT_EQ(response.find("alpha"), std::string::npos);
+    EXPECT_EQ(response.substr(response.size() - 6), "alpha\n");
     ASSERT_TRUE(context->waitForLog(2));
     std::vector<std::string> log = normalisedLog();
-    EXPECT_EQ(log[0], "<date> [127.0.0.1]  GET /a.txt HTTP/1.0\n\n");
-    EXPECT_EQ(log[1], "    Transfer aborted <root>" + sep + "a.txt\r\n");
+    EXPECT_EQ(log[0], "<date> [127.0.0.1]  GET /a.txt HTTP/1.0\\x0A\\x0A\r\n");
+    EXPECT_EQ(log[1], "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n");
 }
 
 TEST_F(ServerFixture, LongRequestLinesAreCutAt1023Bytes) {
@@ -140,9 +168,11 @@ TEST_F(ServerFixture, LongRequestLinesAreCutAt1023Bytes) {
     std::vector<std::string> log = normalisedLog();
     ASSERT_EQ(log.size(), 2u);
     // The first 1023 bytes are the request line; the rest is read as another head line.
-    EXPECT_EQ(log[0], "<date> [127.0.0.1]  GET " + path.substr(0, 1019));
-    std::string failed = "    Failed to open file: " + folder.path() + sep + std::string(1018, 'x') + "\r\n";
-    EXPECT_EQ(context->log()[1], failed.substr(0, 1023)) << "log texts are cut at 1023 characters";
+    // A cut record still ends its line.
+    EXPECT_EQ(log[0], "<date> [127.0.0.1]  GET " + path.substr(0, 1019) + "\r\n");
+    std::string failed = "    Failed to open file: " + folder.path() + sep + std::string(1018, 'x');
+    EXPECT_EQ(context->log()[1], failed.substr(0, 1021) + "\r\n")
+        << "log texts are cut at 1023 characters";
 }
 
 TEST_F(ServerFixture, AClientThatClosesWithoutAskingGetsThe400Answer) {
