@@ -52,6 +52,7 @@ uint16_t HTTPListener::getLocalPort() const {
 }
 
 void HTTPListener::stop() {
+    stopRequested = 1;
     running = 0;
     if (stream != nullptr) {
         stream->shutdown(Socket::shutdownBoth);
@@ -60,9 +61,8 @@ void HTTPListener::stop() {
 
 void HTTPListener::run() {
     serve();
-    bool stopped = running == 0;
     ended = 1;
-    if (!stopped) {
+    if (stopRequested == 0) {
         owner->listenerEnded();
     }
 }

@@ -49,6 +49,7 @@ private:
     SocketStream* stream = nullptr;
     std::atomic<int> running{0};
     std::atomic<int> ended{0};
+    std::atomic<int> stopRequested{0};
     int setupError = 0;
     int maxHandlers;
     int maxHandlersPerAddress;

@@ -137,6 +137,17 @@ INSTANTIATE_TEST_SUITE_P(
                  head("text/plain", 6) + "alpha\n",
                  {"<date> [127.0.0.1]  GET\\x09/a.txt\\x09HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
+        // A client cannot end a record early or forge one: its control bytes are escaped.
+        Exchange{"ForgedRecord",
+                 "GET /x\nThu, 01 Jan 2026 00:00:00 [10.6.6.6]  GET /admin HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /x\\x0AThu, 01 Jan 2026 00:00:00 [10.6.6.6]  GET /admin "
+                  "HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "x\\x0AThu\r\n"}},
+        Exchange{"ControlBytesInThePath", "GET /a\x01\x1b[2J\x7f HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /a\\x01\\x1B[2J\\x7F HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "a\\x01\\x1B[2J\\x7F\r\n"}},
         Exchange{"QuotedBlank",
                  "GET \"/sp ace.txt\" HTTP/1.0\r\n\r\n",
                  head("text/plain", 6) + "blank\n",

@@ -23,7 +23,9 @@ std::string pattern(std::size_t size) {
     return bytes;
 }
 
-uint64_t elapsedSince(uint64_t start) { return monotonicMilliseconds() - start; }
+uint64_t elapsedSince(uint64_t start) {
+    return monotonicMilliseconds() - start;
+}
 
 // Waits until the log has a text equal to expected.
 bool waitForLogText(TestContext& context, const std::string& expected, int milliseconds = 20000) {
@@ -51,7 +53,19 @@ TEST_F(ServerFixture, APortInUseIsLoggedAndEndsTheListener) {
     EXPECT_NE(failing.getSetupError(), 0);
     failing.start();
     ASSERT_TRUE(failing.wait(5000));
-    EXPECT_EQ(second.log(), (std::vector<std::string>{"Bind failed.\r\n", "HTTPListener terminated.\r\n"}));
+    EXPECT_EQ(second.log(),
+              (std::vector<std::string>{"Bind failed.\r\n", "HTTPListener terminated.\r\n"}));
+    EXPECT_TRUE(failing.hasEnded());
+    EXPECT_EQ(second.listenerEndings(), 1) << "the owner hears that no listener runs";
+    EXPECT_EQ(failing.getLocalPort(), 0);
+}
+
+TEST_F(ServerFixture, AStoppedListenerHasEndedWithoutTellingItsOwner) {
+    startServer();
+    EXPECT_EQ(listener->getLocalPort(), port);
+    EXPECT_FALSE(listener->hasEnded());
+    stopServer();
+    EXPECT_EQ(context->listenerEndings(), 0);
 }
 
 TEST_F(ServerFixture, StopsPromptlyAndTheSamePortServesAgainAtOnce) {
@@ -126,7 +140,8 @@ TEST_F(ServerFixture, AClientThatLeavesDuringTheTransferIsLoggedAsAborted) {
         ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
         ASSERT_EQ(client.receive(65536).size(), 65536u);
     }
-    EXPECT_TRUE(waitForLogText(*context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n"));
+    EXPECT_TRUE(
+        waitForLogText(*context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n"));
 }
 
 TEST_F(ServerFixture, BytesSentAfterTheHeadAreDroppedAndTheTransferGoesOn) {
@@ -149,8 +164,8 @@ TEST_F(ServerFixture, ATransferWithoutProgressIsAborted) {
     TestClient client(port);
     ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
     // The client reads nothing more: the socket buffers fill and the transfer stalls.
-    EXPECT_TRUE(waitForLogText(*context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n",
-                               15000));
+    EXPECT_TRUE(waitForLogText(
+        *context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n", 15000));
 }
 
 TEST_F(ServerFixture, AHeadThatIsNotCompleteInTimeIsClosedUnanswered) {
@@ -177,7 +192,8 @@ TEST_F(ServerFixture, AHeadOfMoreThanAHundredLinesIsClosedUnanswered) {
         headers += "X-Filler: " + std::to_string(i) + "\r\n";
     }
     // The request line, 98 header lines and the empty line: 100 lines.
-    EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n" + headers + "\r\n").find("alpha"), std::string::npos);
+    EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n" + headers + "\r\n").find("alpha"),
+              std::string::npos);
     // One more header line: the head is refused.
     EXPECT_EQ(exchange("GET /a.txt HTTP/1.0\r\n" + headers + "X-One-More: 1\r\n\r\n"), "");
 }

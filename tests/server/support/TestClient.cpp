@@ -33,7 +33,8 @@ std::string TestClient::receive(std::size_t count, int timeoutMilliseconds) {
     std::string some;
     char buffer[65536];
     while (some.size() < count) {
-        std::size_t want = count - some.size() < sizeof buffer ? count - some.size() : sizeof buffer;
+        std::size_t want =
+            count - some.size() < sizeof buffer ? count - some.size() : sizeof buffer;
         long n = receiveSome(socket, buffer, want, timeoutMilliseconds);
         if (n <= 0) {
             break;
@@ -57,6 +58,19 @@ int64_t TestClient::drainAll(int timeoutMilliseconds) {
         }
         total += n;
     }
+}
+
+std::size_t TestClient::sendUntilBlocked(const std::string& chunk, std::size_t limit,
+                                         int timeoutMilliseconds) {
+    std::size_t sent = 0;
+    while (sent < limit) {
+        long n = sendSomeWithin(socket, chunk.data(), chunk.size(), timeoutMilliseconds);
+        if (n <= 0) {
+            break;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return sent;
 }
 
 bool TestClient::closedByServer(int timeoutMilliseconds) {

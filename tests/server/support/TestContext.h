@@ -1,6 +1,7 @@
 #pragma once
 #include "server/ServerContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -29,6 +30,10 @@ public:
         changed.notify_all();
     }
 
+    void listenerEnded() override { ++endings; }
+    // How often a listener said that it ended by itself.
+    int listenerEndings() const { return endings; }
+
     std::vector<std::string> log() const {
         std::lock_guard<std::mutex> guard(lock);
         return texts;
@@ -48,6 +53,7 @@ private:
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     std::vector<std::string> texts;
+    std::atomic<int> endings{0};
 };
 
 } // namespace ZARN::test

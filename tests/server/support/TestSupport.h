@@ -9,8 +9,9 @@ namespace ZARN::test {
 // A blocking TCP client on 127.0.0.1 whose every receive gives up after a time-out.
 class TestClient {
 public:
-    // Connects or fails the calling test (check connected()).
-    explicit TestClient(uint16_t port);
+    // Connects or fails the calling test (check connected()); from source (an IPv4 address in
+    // host order, such as 127.0.0.2) when it is not 0.
+    explicit TestClient(uint16_t port, uint32_t source = 0);
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
@@ -25,8 +26,14 @@ public:
     int64_t drainAll(int timeoutMilliseconds = 30000);
     // Whether the server closed the connection within the time-out (no byte came).
     bool closedByServer(int timeoutMilliseconds);
+    // Sends copies of chunk until limit bytes went or no byte could go for
+    // timeoutMilliseconds; answers the bytes sent.
+    std::size_t sendUntilBlocked(const std::string& chunk, std::size_t limit,
+                                 int timeoutMilliseconds);
     void shutdownSending();
     void close();
+    // Closes with a reset (SO_LINGER 0) instead of the orderly end.
+    void reset();
 
 private:
     intptr_t socket;
@@ -36,6 +43,9 @@ private:
 // answers a count, 0 when the server closed, -1 on failure, -2 on a time-out.
 long sendSome(intptr_t socket, const char* data, std::size_t size);
 long receiveSome(intptr_t socket, char* buffer, std::size_t size, int timeoutMilliseconds);
+// Waits at most timeoutMilliseconds for room, then sends what fits: a count, -1 on failure,
+// -2 on a time-out.
+long sendSomeWithin(intptr_t socket, const char* data, std::size_t size, int timeoutMilliseconds);
 
 // A port that was free a moment ago.
 uint16_t freePort();

@@ -15,21 +15,35 @@
 
 namespace ZARN::test {
 
-TestClient::TestClient(uint16_t port) : socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+TestClient::TestClient(uint16_t port, uint32_t source) : socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (socket >= 0 && source != 0) {
+        sockaddr_in from = {};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(source);
+        if (::bind(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&from), sizeof from) !=
+            0) {
+            ::close(static_cast<int>(socket));
+            socket = -1;
+        }
+    }
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (socket >= 0 &&
-        ::connect(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (socket >= 0 && ::connect(static_cast<int>(socket), reinterpret_cast<sockaddr*>(&address),
+                                 sizeof address) != 0) {
         ::close(static_cast<int>(socket));
         socket = -1;
     }
 }
 
-TestClient::~TestClient() { close(); }
+TestClient::~TestClient() {
+    close();
+}
 
-bool TestClient::connected() const { return socket >= 0; }
+bool TestClient::connected() const {
+    return socket >= 0;
+}
 
 long sendSome(intptr_t s, const char* data, std::size_t size) {
     return ::send(static_cast<int>(s), data, size, MSG_NOSIGNAL);
@@ -43,7 +57,25 @@ long receiveSome(intptr_t s, char* buffer, std::size_t size, int timeoutMillisec
     return ::recv(static_cast<int>(s), buffer, size, 0);
 }
 
-void TestClient::shutdownSending() { ::shutdown(static_cast<int>(socket), SHUT_WR); }
+long sendSomeWithin(intptr_t s, const char* data, std::size_t size, int timeoutMilliseconds) {
+    pollfd entry = {static_cast<int>(s), POLLOUT, 0};
+    if (::poll(&entry, 1, timeoutMilliseconds) <= 0) {
+        return -2;
+    }
+    return ::send(static_cast<int>(s), data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+void TestClient::reset() {
+    if (socket >= 0) {
+        linger abortive = {1, 0};
+        ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    }
+    close();
+}
+
+void TestClient::shutdownSending() {
+    ::shutdown(static_cast<int>(socket), SHUT_WR);
+}
 
 void TestClient::close() {
     if (socket >= 0) {
@@ -66,7 +98,9 @@ ScratchFolder::~ScratchFolder() {
     std::filesystem::remove_all(root, ignored);
 }
 
-std::string ScratchFolder::native(const std::string& relative) const { return root + "/" + relative; }
+std::string ScratchFolder::native(const std::string& relative) const {
+    return root + "/" + relative;
+}
 
 void ScratchFolder::write(const std::string& relative, const std::string& contents) const {
     std::ofstream(native(relative), std::ios::binary) << contents;
@@ -82,7 +116,8 @@ bool ScratchFolder::writeSparse(const std::string& relative, uint64_t size) cons
 }
 
 void ScratchFolder::setModified(const std::string& relative, int64_t unixSeconds) const {
-    timeval times[2] = {{static_cast<time_t>(unixSeconds), 0}, {static_cast<time_t>(unixSeconds), 0}};
+    timeval times[2] = {{static_cast<time_t>(unixSeconds), 0},
+                        {static_cast<time_t>(unixSeconds), 0}};
     utimes(native(relative).c_str(), times);
 }
 

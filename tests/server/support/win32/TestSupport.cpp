@@ -2,9 +2,9 @@
 
 #include "net/SocketLibrary.h"
 
-#include <winsock2.h>
 #include <windows.h>
 #include <winioctl.h>
+#include <winsock2.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +13,9 @@ namespace ZARN::test {
 
 namespace {
 
-SOCKET asSocket(intptr_t s) { return static_cast<SOCKET>(s); }
+SOCKET asSocket(intptr_t s) {
+    return static_cast<SOCKET>(s);
+}
 
 } // namespace
 
@@ -32,7 +34,17 @@ long receiveSome(intptr_t s, char* buffer, std::size_t size, int timeoutMillisec
     return ::recv(asSocket(s), buffer, static_cast<int>(size), 0);
 }
 
-TestClient::TestClient(uint16_t port) : socket(static_cast<intptr_t>(::socket(AF_INET, SOCK_STREAM, 0))) {
+TestClient::TestClient(uint16_t port, uint32_t source)
+    : socket(static_cast<intptr_t>(::socket(AF_INET, SOCK_STREAM, 0))) {
+    if (asSocket(socket) != INVALID_SOCKET && source != 0) {
+        sockaddr_in from = {};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(source);
+        if (::bind(asSocket(socket), reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::closesocket(asSocket(socket));
+            socket = static_cast<intptr_t>(INVALID_SOCKET);
+        }
+    }
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -44,11 +56,46 @@ TestClient::TestClient(uint16_t port) : socket(static_cast<intptr_t>(::socket(AF
     }
 }
 
-TestClient::~TestClient() { close(); }
+TestClient::~TestClient() {
+    close();
+}
 
-bool TestClient::connected() const { return asSocket(socket) != INVALID_SOCKET; }
+bool TestClient::connected() const {
+    return asSocket(socket) != INVALID_SOCKET;
+}
 
-void TestClient::shutdownSending() { ::shutdown(asSocket(socket), SD_SEND); }
+long sendSomeWithin(intptr_t s, const char* data, std::size_t size, int timeoutMilliseconds) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(asSocket(s), &set);
+    timeval limit = {timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000};
+    if (::select(0, nullptr, &set, nullptr, &limit) <= 0) {
+        return -2;
+    }
+    // Room for one byte is not room for all: a non-blocking send takes what fits.
+    u_long nonBlocking = 1;
+    ::ioctlsocket(asSocket(s), FIONBIO, &nonBlocking);
+    int sent = ::send(asSocket(s), data, static_cast<int>(size), 0);
+    nonBlocking = 0;
+    ::ioctlsocket(asSocket(s), FIONBIO, &nonBlocking);
+    if (sent < 0 && WSAGetLastError() == WSAEWOULDBLOCK) {
+        return 0;
+    }
+    return sent;
+}
+
+void TestClient::reset() {
+    if (asSocket(socket) != INVALID_SOCKET) {
+        linger abortive = {1, 0};
+        ::setsockopt(asSocket(socket), SOL_SOCKET, SO_LINGER,
+                     reinterpret_cast<const char*>(&abortive), sizeof abortive);
+    }
+    close();
+}
+
+void TestClient::shutdownSending() {
+    ::shutdown(asSocket(socket), SD_SEND);
+}
 
 void TestClient::close() {
     if (asSocket(socket) != INVALID_SOCKET) {
@@ -57,7 +104,9 @@ void TestClient::close() {
     }
 }
 
-void startSockets() { static SocketLibrary library; }
+void startSockets() {
+    static SocketLibrary library;
+}
 
 ScratchFolder::ScratchFolder() {
     char base[MAX_PATH];

@@ -1,0 +1,161 @@
+// Clients that leave early, reset, trickle, upload, half-close or hoard connections: the server
+// stays up, serves everyone else, and its log stays one record a line.
+#include "ServerFixture.h"
+
+#include "system/Clock.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace ZARN;
+using namespace ZARN::test;
+
+namespace {
+
+const std::string sep = std::string(1, '\\');
+constexpr uint32_t otherAddress = 0x7F000002; // 127.0.0.2: another client on this machine
+
+bool waitForLogText(TestContext& context, const std::string& expected, int milliseconds) {
+    uint64_t deadline = monotonicMilliseconds() + static_cast<uint64_t>(milliseconds);
+    for (std::size_t seen = 0; monotonicMilliseconds() < deadline; ++seen) {
+        if (!context.waitForLog(seen + 1, static_cast<int>(deadline - monotonicMilliseconds()))) {
+            return false;
+        }
+        if (context.log()[seen] == expected) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string bodyOf(const std::string& response) {
+    std::size_t at = response.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : response.substr(at + 4);
+}
+
+bool waitForHandlers(ContextLink& link, int count, int milliseconds) {
+    uint64_t deadline = monotonicMilliseconds() + static_cast<uint64_t>(milliseconds);
+    while (link.activeHandlers() != count) {
+        if (monotonicMilliseconds() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace
+
+// A peer that has gone must never end the process (a signal on a broken pipe) nor the listener
+// (a connection reset before it was taken).
+TEST_F(ServerFixture, ClientsThatHangUpAtOnceOrResetLeaveTheServerServing) {
+    ASSERT_TRUE(folder.writeSparse("big.bin", 8u << 20));
+    folder.write("a.txt", "alpha\n");
+    startServer();
+    for (int round = 0; round < 30; ++round) {
+        TestClient client(port);
+        ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+        if (round % 2 == 0) {
+            client.reset();
+        }
+    }
+    EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n");
+    EXPECT_FALSE(listener->hasEnded());
+    EXPECT_EQ(context->listenerEndings(), 0);
+}
+
+TEST_F(ServerFixture, AHalfCloseAfterTheRequestStillGetsTheWholeFile) {
+    const uint64_t size = 5u << 20;
+    ASSERT_TRUE(folder.writeSparse("five.bin", size));
+    startServer();
+    TestClient client(port);
+    ASSERT_TRUE(client.sendAll("GET /five.bin HTTP/1.0\r\n\r\n"));
+    client.shutdownSending();
+    std::string first = client.receive(4096);
+    int64_t rest = client.drainAll();
+    ASSERT_GE(rest, 0);
+    EXPECT_EQ(first.size() + static_cast<uint64_t>(rest) - (first.find("\r\n\r\n") + 4), size);
+    EXPECT_TRUE(waitForLogText(
+        *context, "    Transfer completed " + folder.path() + sep + "five.bin  5242880 bytes\r\n",
+        10000));
+}
+
+// Bytes from the client are no progress of the answer: a trickle cannot hold the transfer.
+TEST_F(ServerFixture, ATrickleFromAClientThatNeverReadsDoesNotHoldTheTransfer) {
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
+    ServerLimits limits;
+    limits.stallSeconds = 1;
+    startServer(limits);
+    TestClient client(port);
+    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        for (int i = 0; i < 40 && !done; ++i) {
+            client.sendUntilBlocked("x", 1, 100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    EXPECT_TRUE(waitForLogText(
+        *context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n", 3500));
+    done = true;
+    trickle.join();
+}
+
+// What a client sends during a transfer is read up to a bound and then left unread, so that an
+// upload cannot keep a handler reading forever.
+TEST_F(ServerFixture, AnUploadDuringATransferIsReadOnlyUpToABound) {
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
+    startServer();
+    TestClient client(port);
+    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    const std::string chunk(65536, 'u');
+    std::size_t taken = client.sendUntilBlocked(chunk, 256u << 20, 1000);
+    // The socket buffers of both ends hold a few MiB at most; a server that kept reading
+    // would take all of it.
+    EXPECT_LT(taken, 32u << 20);
+}
+
+TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
+    folder.write("a.txt", "alpha\n");
+    ServerLimits limits;
+    limits.maxHandlers = 8;
+    limits.maxHandlersPerAddress = 3;
+    startServer(limits);
+    std::vector<std::unique_ptr<TestClient>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<TestClient>(port, otherAddress));
+        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(waitForHandlers(*context->getLink(), 3, 2000));
+    EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 3);
+    TestClient beyond(port, otherAddress);
+    EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "its newest is closed";
+
+    uint64_t start = monotonicMilliseconds();
+    EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n") << "others are served";
+    EXPECT_LT(monotonicMilliseconds() - start, 1000u);
+
+    idle[0].reset();
+    ASSERT_TRUE(waitForHandlers(*context->getLink(), 2, 2000));
+    TestClient again(port, otherAddress);
+    ASSERT_TRUE(again.sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(again.receiveAll()), "alpha\n") << "a freed share is used again";
+}
+
+TEST_F(ServerFixture, AbortingTheHandlersEndsTransfersAndWaitsAtOnce) {
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
+    startServer();
+    TestClient reader(port);
+    ASSERT_TRUE(reader.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_EQ(reader.receive(4096).size(), 4096u); // the transfer runs, then stalls
+    TestClient silent(port);
+    ASSERT_TRUE(waitForHandlers(*context->getLink(), 2, 2000));
+    stopServer();
+    uint64_t start = monotonicMilliseconds();
+    context->getLink()->abortHandlers();
+    EXPECT_TRUE(context->getLink()->waitForHandlersBelow(1, 2000));
+    EXPECT_LT(monotonicMilliseconds() - start, 2000u);
+    EXPECT_TRUE(waitForLogText(
+        *context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n", 1000));
+    EXPECT_TRUE(silent.closedByServer(1000));
+}
