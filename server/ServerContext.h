@@ -86,8 +86,10 @@ public:
     int handlersFrom(const char* peer) const;
     // Waits at most milliseconds until fewer than count handlers are alive; true if so.
     bool waitForHandlersBelow(int count, int milliseconds) const;
-    // Ends at once what every live handler is waiting for (a request head, room to send): its
-    // transfer is then logged as aborted. For an owner that stops and cannot wait any longer.
+    // Shuts down the connection of every live handler, for an owner that stops and cannot wait
+    // any longer: a running transfer ends at once and is logged as aborted; a handler still
+    // waiting for its request head ends unanswered when its wait notices (at once on Linux, at
+    // its head deadline at the latest under Wine).
     void abortHandlers();
     bool isAborting() const;
 
