@@ -35,6 +35,12 @@ public:
 
     const String& getName() const { return name; }
 
+    // Where the open file really is: its final path (system/FinalPath.h), asked of the handle
+    // and not of the name it was opened by, so that a link changed after the open cannot change
+    // the answer. True and path set; false and path unchanged when the system cannot tell, and
+    // on Linux when the file has been removed. Throws InvalidHandleException when closed.
+    bool getFinalPath(String& path) const;
+
 private:
     // The per-OS open for reading; closedFile when it fails.
     static NativeFile openNative(const char* path, uint32_t shareMode);

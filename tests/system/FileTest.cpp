@@ -146,6 +146,11 @@ TEST_F(FileTest, EveryOperationOnAClosedFileThrowsInvalidHandle) {
              f.read(b, sizeof b, &n);
          }},
         {"flush", [](File& f) { f.flush(); }},
+        {"getFinalPath",
+         [](File& f) {
+             String path;
+             f.getFinalPath(path);
+         }},
     };
     for (bool wasOpened : {false, true}) {
         for (const auto& [name, operation] : operations) {
