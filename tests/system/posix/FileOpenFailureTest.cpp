@@ -67,6 +67,10 @@ TEST(FileOpenFailure, AnOpenWithoutADescriptorLeftFailsForLackOfResources) {
     TemporaryDirectory directory;
     std::string path = directory.write("page.html", "page");
     File file;
+    // A first call also fills the sanitizers' cache of checked types: checking afresh would
+    // need a pipe, which cannot be had while the descriptors are all taken.
+    EXPECT_EQ(file.open(directory.file("missing.html").c_str(), File::shareRead), 0);
+    EXPECT_FALSE(file.openFailedForLackOfResources());
     {
         DescriptorsExhausted exhausted;
         ASSERT_TRUE(exhausted.isExhausted());
