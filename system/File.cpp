@@ -4,16 +4,19 @@
 
 namespace ZARN {
 
-File::~File() { close(); }
+File::~File() {
+    close();
+}
 
 int File::open(const char* path, uint32_t shareMode) {
     if (handle != closedFile) {
         throw AlreadyOpenedException("FileAlreadyOpened", 0);
     }
+    lackedResources = false;
     if (path == nullptr) {
         return 0;
     }
-    NativeFile opened = openNative(path, shareMode);
+    NativeFile opened = openNative(path, shareMode, lackedResources);
     if (opened == closedFile) {
         return 0;
     }

@@ -23,6 +23,11 @@ public:
     // 1 when the path names a regular file that could be opened, 0 otherwise. Throws
     // AlreadyOpenedException "FileAlreadyOpened" when this File is already open.
     int open(const char* path, uint32_t shareMode);
+    // Whether the last call of open failed because the process or the system ran short of
+    // handles or memory: a passing failure of ours, not a fault of the path. A missing file, a
+    // folder, a refused access or a sharing violation are not that. False before the first
+    // open, after one that succeeded and after one with a null path; close keeps the answer.
+    bool openFailedForLackOfResources() const { return lackedResources; }
     virtual void close();
     virtual bool flush();
 
@@ -35,13 +40,20 @@ public:
 
     const String& getName() const { return name; }
 
+    // Where the open file really is: its final path (system/FinalPath.h), asked of the handle
+    // and not of the name it was opened by, so that a link changed after the open cannot change
+    // the answer. True and path set; false and path unchanged when the system cannot tell, and
+    // on Linux when the file has been removed. Throws InvalidHandleException when closed.
+    bool getFinalPath(String& path) const;
+
 private:
-    // The per-OS open for reading; closedFile when it fails.
-    static NativeFile openNative(const char* path, uint32_t shareMode);
+    // The per-OS open for reading; closedFile when it fails, with lackedResources telling why.
+    static NativeFile openNative(const char* path, uint32_t shareMode, bool& lackedResources);
     static void closeNative(NativeFile file);
 
     NativeFile handle = closedFile;
     String name;
+    bool lackedResources = false;
 };
 
 } // namespace ZARN

@@ -9,7 +9,15 @@
 
 namespace ZARN {
 
-NativeFile File::openNative(const char* path, uint32_t) {
+namespace {
+
+bool isShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
+}
+
+} // namespace
+
+NativeFile File::openNative(const char* path, uint32_t, bool& lackedResources) {
     // The share mode has no POSIX counterpart: nothing locks a file against writers here.
     std::string native(path);
     for (char& c : native) {
@@ -21,10 +29,16 @@ NativeFile File::openNative(const char* path, uint32_t) {
     // CreateFileA without backup semantics refuses directories.
     int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        lackedResources = isShortage(errno);
         return closedFile;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(fd, &status) != 0) {
+        lackedResources = isShortage(errno);
+        ::close(fd);
+        return closedFile;
+    }
+    if (!S_ISREG(status.st_mode)) {
         ::close(fd);
         return closedFile;
     }
@@ -32,9 +46,13 @@ NativeFile File::openNative(const char* path, uint32_t) {
 }
 
 // A read-only descriptor has nothing to flush, so unlike the Windows close there is no fsync.
-void File::closeNative(NativeFile file) { ::close(file); }
+void File::closeNative(NativeFile file) {
+    ::close(file);
+}
 
-bool File::flush() { return fsync(getHandle()) == 0; }
+bool File::flush() {
+    return fsync(getHandle()) == 0;
+}
 
 uint64_t File::getSize() const {
     struct stat status;

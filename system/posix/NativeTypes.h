@@ -15,5 +15,7 @@ inline constexpr RegistryRootKey currentUserRootKey = "HKEY_CURRENT_USER";
 
 // Module paths: the separator between a directory and the name in it.
 inline constexpr WideChar pathSeparator = u'/';
+// Final paths: names that differ only in case are different files.
+inline constexpr bool pathsIgnoreCase = false;
 
 } // namespace ZARN

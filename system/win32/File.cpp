@@ -2,10 +2,31 @@
 
 namespace ZARN {
 
-NativeFile File::openNative(const char* path, uint32_t shareMode) {
+namespace {
+
+bool isShortage(DWORD error) {
+    switch (error) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_NOT_ENOUGH_QUOTA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+NativeFile File::openNative(const char* path, uint32_t shareMode, bool& lackedResources) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
-    return CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_READONLY, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_READONLY, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        lackedResources = isShortage(GetLastError());
+    }
+    return file;
 }
 
 void File::closeNative(NativeFile file) {
@@ -13,7 +34,9 @@ void File::closeNative(NativeFile file) {
     CloseHandle(file);
 }
 
-bool File::flush() { return FlushFileBuffers(getHandle()) != 0; }
+bool File::flush() {
+    return FlushFileBuffers(getHandle()) != 0;
+}
 
 uint64_t File::getSize() const {
     LARGE_INTEGER size;

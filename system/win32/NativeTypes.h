@@ -14,5 +14,7 @@ inline const RegistryRootKey currentUserRootKey = HKEY_CURRENT_USER;
 
 // Module paths: the separator between a directory and the name in it.
 inline constexpr WideChar pathSeparator = L'\\';
+// Final paths: names that differ only in case name the same file.
+inline constexpr bool pathsIgnoreCase = true;
 
 } // namespace ZARN

@@ -91,9 +91,11 @@ TEST_F(FileTest, WhatIsNotAnOpenableFileFailsToOpenAndLeavesItClosed) {
         EXPECT_EQ(file.open(path.c_str(), File::shareRead), 0) << path;
         EXPECT_THROW(file.getHandle(), InvalidHandleException) << path;
         EXPECT_EQ(file.getName().getLength(), 0) << path;
+        EXPECT_FALSE(file.openFailedForLackOfResources()) << path;
     }
     File file;
     EXPECT_EQ(file.open(nullptr, File::shareRead), 0);
+    EXPECT_FALSE(file.openFailedForLackOfResources());
 }
 
 TEST_F(FileTest, OpeningAnOpenFileThrowsEvenWithAnotherPath) {
@@ -146,6 +148,11 @@ TEST_F(FileTest, EveryOperationOnAClosedFileThrowsInvalidHandle) {
              f.read(b, sizeof b, &n);
          }},
         {"flush", [](File& f) { f.flush(); }},
+        {"getFinalPath",
+         [](File& f) {
+             String path;
+             f.getFinalPath(path);
+         }},
     };
     for (bool wasOpened : {false, true}) {
         for (const auto& [name, operation] : operations) {

@@ -25,6 +25,7 @@ TEST(FileWin32, ShareReadFailsWhileSomeoneHoldsTheFileForWriting) {
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     File file;
     EXPECT_EQ(file.open(path.c_str(), File::shareRead), 0);
+    EXPECT_FALSE(file.openFailedForLackOfResources()); // a sharing violation is the file's state
     CloseHandle(writer);
     EXPECT_EQ(file.open(path.c_str(), File::shareRead), 1);
 }

@@ -1,0 +1,26 @@
+#pragma once
+#include "core/String.h"
+
+// Where files and folders really are. A final path is absolute, has every symbolic link (and,
+// on Windows, every junction) resolved and uses the platform's separator: "/srv/www/a.html" on
+// Linux, "C:\www\a.html" or "\\server\share\a.html" on Windows (never the "\\?\" form).
+// File::getFinalPath gives the final path of an open file; the two functions below resolve a
+// folder to the same form and tell whether a final path lies inside it. They keep no state and
+// may be called from any thread.
+
+namespace ZARN {
+
+// Resolves path (ANSI; backslashes are separators on every platform) to the final path of the
+// folder it names. True and resolved set when path names an existing folder; false and resolved
+// unchanged when it names nothing, a file, or the system cannot tell.
+bool resolveFolder(const char* path, String& resolved);
+
+// Whether finalPath names something strictly below resolvedFolder: resolvedFolder is a prefix
+// of finalPath and a separator follows it (or ends it, as in "/" and "C:\"). Names are compared
+// byte by byte, on Windows with ASCII letters of either case counting as the same. A folder is
+// not below itself; a null or empty text is below nothing and has nothing below it. Both texts
+// must be final paths (from resolveFolder and File::getFinalPath): ".." or a link in them is
+// taken literally.
+bool isBelowFolder(const char* finalPath, const char* resolvedFolder);
+
+} // namespace ZARN

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Makes the folder tree with symbolic links that the final-path tests walk, afresh at $1. Both
+# builds use it: the Windows tests under Wine reach it through drive Z:, where Wine follows
+# these links as Linux does, and cannot make such links themselves.
+set -eu
+tree=$1
+rm -rf "$tree"
+mkdir -p "$tree/root/sub" "$tree/root2" "$tree/outside/folder"
+echo page >"$tree/root/page.html"
+echo deep >"$tree/root/sub/deep.html"
+echo sibling >"$tree/root2/page.html"
+echo secret >"$tree/outside/secret.html"
+echo hidden >"$tree/outside/folder/hidden.html"
+ln -s page.html "$tree/root/link-to-page.html"
+ln -s sub "$tree/root/link-to-sub"
+ln -s ../outside/secret.html "$tree/root/link-outside.html"
+ln -s ../outside/folder "$tree/root/link-outside-folder"
+ln -s "$tree/outside/secret.html" "$tree/root/absolute-link-outside.html"
+ln -s ../root2/page.html "$tree/root/link-to-sibling.html"
+ln -s root "$tree/root-link"
