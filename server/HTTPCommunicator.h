@@ -43,9 +43,13 @@ private:
     void logRequestLine(const char* line);
     // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer.
     int answerFile(const String& path, bool withBody);
-    // Opens the file a mapped path names below the document root, unless the path is refused.
-    bool openRequested(const String& path, File& file, String& fullPath);
-    void sendNotFound(bool withBody);
+    enum class Opened { file, notFound, unavailable };
+    // Opens the file a mapped path names below the document root, unless the path is refused
+    // or the file really lies elsewhere (a link out of the root). unavailable: the server is
+    // short of handles or memory for a moment.
+    Opened openRequested(const String& path, File& file, String& fullPath);
+    // The 404 answer, or the 503 one for a failure of the server itself.
+    void sendFailure(Opened why, bool withBody);
     // The 200 head for an open file of length bytes into head; answers the head's length.
     int formatHead(File& file, uint64_t length, const String& path, char* head, int size);
     // Sends head and then length bytes of the file; answers the number of file bytes sent.

@@ -9,6 +9,7 @@
 #include "system/Clock.h"
 #include "system/Date.h"
 #include "system/File.h"
+#include "system/FinalPath.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -32,6 +33,10 @@ const ContentType contentTypes[] = {
 
 const char notFoundHead[] = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
 const char notFoundBody[] = "Sorry, File Not Found";
+// A file that may well be there could not be opened for lack of handles or memory.
+const char unavailableHead[] =
+    "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 26\r\nRetry-After: 1\r\n\r\n";
+const char unavailableBody[] = "Sorry, Service Unavailable";
 
 } // namespace
 
@@ -46,18 +51,35 @@ const char* HTTPCommunicator::getContentType(const char* path) {
     return "*/*";
 }
 
-bool HTTPCommunicator::openRequested(const String& path, File& file, String& fullPath) {
+// The check looks at where the opened file is, not at its name, so that no link, whenever it
+// was made or changed, leads a client out of the root.
+HTTPCommunicator::Opened HTTPCommunicator::openRequested(const String& path, File& file,
+                                                         String& fullPath) {
     fullPath = documentRoot;
     fullPath.append(path.getContents());
     if (isRefusedPath(path.getContents(), fullPath.getLength())) {
-        return false;
+        return Opened::notFound;
     }
-    return file.open(fullPath.getContents(), File::shareRead) == 1;
+    if (file.open(fullPath.getContents(), File::shareRead) != 1) {
+        return file.openFailedForLackOfResources() ? Opened::unavailable : Opened::notFound;
+    }
+    String root, real;
+    if (!resolveFolder(documentRoot.getContents(), root) || !file.getFinalPath(real) ||
+        !isBelowFolder(real.getContents(), root.getContents())) {
+        trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.getContents());
+        file.close();
+        return Opened::notFound;
+    }
+    return Opened::file;
 }
 
-void HTTPCommunicator::sendNotFound(bool withBody) {
-    char answer[sizeof notFoundHead + sizeof notFoundBody];
-    std::snprintf(answer, sizeof answer, "%s%s", notFoundHead, withBody ? notFoundBody : "");
+void HTTPCommunicator::sendFailure(Opened why, bool withBody) {
+    const bool busy = why == Opened::unavailable;
+    char answer[sizeof unavailableHead + sizeof unavailableBody];
+    std::snprintf(answer, sizeof answer, "%s%s", busy ? unavailableHead : notFoundHead,
+                  !withBody ? ""
+                  : busy    ? unavailableBody
+                            : notFoundBody);
     stream->send(answer, static_cast<int>(std::strlen(answer)), 0, 30);
 }
 
@@ -97,12 +119,12 @@ int HTTPCommunicator::sendHeader(const String& path) {
 int HTTPCommunicator::answerFile(const String& path, bool withBody) {
     File file;
     String fullPath;
-    bool opened = openRequested(path, file, fullPath);
+    Opened opened = openRequested(path, file, fullPath);
     // The path is the client's: shown with its control bytes escaped.
     String shownPath =
         escapeForLog(fullPath.getContents(), static_cast<std::size_t>(fullPath.getLength()));
-    if (!opened) {
-        sendNotFound(withBody);
+    if (opened != Opened::file) {
+        sendFailure(opened, withBody);
         owner->logFormat("    Failed to open file: %s\r\n", shownPath.getContents());
         return 0;
     }

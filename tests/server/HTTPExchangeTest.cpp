@@ -144,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"<date> [127.0.0.1]  GET /x\\x0AThu, 01 Jan 2026 00:00:00 [10.6.6.6]  GET /admin "
                   "HTTP/1.0\r\n",
                   "    Failed to open file: <root>" + sep + "x\\x0AThu\r\n"}},
-        Exchange{"ControlBytesInThePath", "GET /a\x01\x1b[2J\x7f HTTP/1.0\r\n\r\n",
+        Exchange{"ControlBytesInThePath",
+                 "GET /a\x01\x1b[2J\x7f HTTP/1.0\r\n\r\n",
                  notFound + notFoundBody,
                  {"<date> [127.0.0.1]  GET /a\\x01\\x1B[2J\\x7F HTTP/1.0\r\n",
                   "    Failed to open file: <root>" + sep + "a\\x01\\x1B[2J\\x7F\r\n"}},

@@ -13,7 +13,9 @@ struct PathCase {
     bool refused;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << testing::PrintToString(c.path); }
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.path);
+}
 
 class Paths : public testing::TestWithParam<PathCase> {};
 
@@ -32,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/index.html", false}, PathCase{"\\a.txt", false},
         PathCase{"\\dir\\b.html", false}, PathCase{"\\.hidden", false},
         PathCase{"\\a..b.txt", false}, PathCase{"\\dir\\", false}, PathCase{"\\\\x", false},
-        PathCase{"\\cond\\x", false}, PathCase{"\\con.d\\x", true}, PathCase{"\\COM10", false}, PathCase{"\\LPT", false},
-        PathCase{"\\consul.txt", false}, PathCase{"\\com1a", false},
+        PathCase{"\\cond\\x", false}, PathCase{"\\con.d\\x", true}, PathCase{"\\COM10", false},
+        PathCase{"\\LPT", false}, PathCase{"\\consul.txt", false}, PathCase{"\\com1a", false},
         PathCase{"\\caf\xe9.txt", false}, PathCase{"\\%2e%2e\\x", false},
         // Climbing out of the root.
         PathCase{"\\..\\secret.txt", true}, PathCase{"\\a\\..\\..\\x", true},
@@ -56,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Not below the root at all.
         PathCase{"index.html", true}, PathCase{"x\\y", true}, PathCase{"", true}));
 
-TEST(RequestPath, NullPathIsRefused) { EXPECT_TRUE(isRefusedPath(nullptr, 10)); }
+TEST(RequestPath, NullPathIsRefused) {
+    EXPECT_TRUE(isRefusedPath(nullptr, 10));
+}
 
 TEST(RequestPath, FullPathsOf260CharactersAreRefused) {
     EXPECT_FALSE(isRefusedPath("\\a.txt", 259));

@@ -26,11 +26,15 @@ protected:
         }
     }
 
-    void startServer(ServerLimits limits = ServerLimits{}) {
-        port = freePort();
-        context = std::make_unique<TestContext>(port, folder.path(), limits);
+    // Serves folder, or root when it is given, on a port the system picks as the listener
+    // binds: a port probed free beforehand could be taken by another test meanwhile, and under
+    // Wine two listeners may then share it.
+    void startServer(ServerLimits limits = ServerLimits{}, const std::string& root = {}) {
+        context = std::make_unique<TestContext>(0, root.empty() ? folder.path() : root, limits);
         listener = std::make_unique<HTTPListener>(*context);
         ASSERT_TRUE(listener->isListening());
+        port = listener->getLocalPort();
+        context->setPort(port);
         listener->start();
     }
 
@@ -52,8 +56,8 @@ protected:
 
     // The log with the local-time prefix of request entries and the root made fixed.
     std::vector<std::string> normalisedLog() const {
-        static const std::regex prefix(
-            "^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{2} [A-Z][a-z]{2} [ 0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
+        static const std::regex prefix("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{2} [A-Z][a-z]{2} [ "
+                                       "0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} ");
         std::vector<std::string> texts;
         for (std::string text : context->log()) {
             text = std::regex_replace(text, prefix, "<date> ");

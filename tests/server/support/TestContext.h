@@ -19,6 +19,8 @@ public:
     ~TestContext() override { disconnectServerThreads(); }
 
     uint16_t port() const override { return portNumber; }
+    // The port later listeners take: the one the system picked for the first.
+    void setPort(uint16_t port) { portNumber = port; }
     String documentRoot() const override { return String(root.c_str()); }
     String serverName() const override { return String("ZarnWebServer 1.1"); }
     ServerLimits limits() const override { return serverLimits; }
@@ -47,7 +49,7 @@ public:
     }
 
 private:
-    const uint16_t portNumber;
+    std::atomic<uint16_t> portNumber;
     const std::string root;
     const ServerLimits serverLimits;
     mutable std::mutex lock;

@@ -1,0 +1,67 @@
+// Links in the document root: those that stay inside are served, those that lead out are not,
+// whatever the name looks like. The tree is made on the build machine by a fixture step (a
+// Windows program cannot make Linux links; under Wine it reaches them through Z:).
+#include "ServerFixture.h"
+
+#include <cstdlib>
+
+using namespace ZARN;
+using namespace ZARN::test;
+
+namespace {
+
+const std::string notFound =
+    "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\nSorry, File Not Found";
+
+std::string linkTree() {
+    const char* tree = std::getenv("ZARN_LINK_TREE");
+    return tree != nullptr ? tree : "";
+}
+
+struct Linked {
+    const char* name;
+    const char* root; // below the tree
+    const char* request;
+    const char* body; // null: the 404 answer
+};
+
+void PrintTo(const Linked& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkedFiles : public ServerFixture, public testing::WithParamInterface<Linked> {};
+
+std::string bodyOf(const std::string& response) {
+    std::size_t at = response.find("\r\n\r\n");
+    return at == std::string::npos ? response : response.substr(at + 4);
+}
+
+} // namespace
+
+TEST_P(LinkedFiles, InsideIsServedOutsideIsNotFound) {
+    const Linked& c = GetParam();
+    ASSERT_FALSE(linkTree().empty()) << "run through ctest: a fixture step makes the tree";
+    startServer(ServerLimits{}, linkTree() + "/" + c.root);
+    std::string response = exchange(std::string("GET ") + c.request + " HTTP/1.0\r\n\r\n");
+    if (c.body == nullptr) {
+        EXPECT_EQ(response, notFound);
+        ASSERT_TRUE(context->waitForLog(2));
+        EXPECT_EQ(context->log()[1].rfind("    Failed to open file: ", 0), 0u) << context->log()[1];
+    } else {
+        EXPECT_EQ(response.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << response;
+        EXPECT_EQ(bodyOf(response), c.body);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HTTPCommunicator, LinkedFiles,
+    testing::Values(
+        Linked{"AFile", "root", "/page.html", "page\n"},
+        Linked{"ALinkToAFileInside", "root", "/link-to-page.html", "page\n"},
+        Linked{"AFolderLinkInside", "root", "/link-to-sub/deep.html", "deep\n"},
+        Linked{"ALinkToAFileOutside", "root", "/link-outside.html", nullptr},
+        Linked{"AnAbsoluteLinkOutside", "root", "/absolute-link-outside.html", nullptr},
+        Linked{"AFolderLinkOutside", "root", "/link-outside-folder/hidden.html", nullptr},
+        Linked{"ALinkToASiblingWhoseNameExtendsTheRoots", "root", "/link-to-sibling.html", nullptr},
+        Linked{"ARootThatIsALink", "root-link", "/sub/deep.html", "deep\n"},
+        Linked{"ALinkOutOfARootThatIsALink", "root-link", "/link-outside.html", nullptr}));
