@@ -95,6 +95,8 @@ int parseArguments(int argc, char** argv, Options& options) {
 // status. Nothing is stored when a check fails.
 int settle(const Options& options, ServerSettings& settings) {
     settings.load();
+    // The command line's own port rule first; the digits it lets through, change() then reads
+    // as the same number.
     uint16_t port = 0;
     const char* failure =
         options.port != nullptr ? ServerSettings::checkPortArgument(options.port, port) : nullptr;
