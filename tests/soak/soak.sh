@@ -75,16 +75,22 @@ start_server() {
   echo "soak: serving on port $port"
 }
 
-# Whether the server is still running; says how it ended when not, and starts another one so
-# that the later phases are still tried.
+# Whether the server is still running and answering; says how it failed when not, and starts
+# another one so that the later phases are still tried.
 alive() {
   local after=$1
-  if kill -0 "$pid" 2>/dev/null; then echo "ok: the server is alive after $after"; return 0; fi
-  wait "$pid"; local status=$?
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "ok: the server is alive after $after"
+    $clients fetch "$port" /small.txt >/dev/null && { echo "ok: it still answers"; return 0; }
+    fail "the server still answers after $after (alive, but a download timed out)"
+    kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+  else
+    wait "$pid"; local status=$?
+    local how="exit status $status"
+    [ "$status" -gt 128 ] && how="killed by signal $((status - 128)) ($(kill -l $((status - 128))))"
+    fail "the server is alive after $after: it ended, $how"
+  fi
   pid=
-  local how="exit status $status"
-  [ "$status" -gt 128 ] && how="killed by signal $((status - 128)) ($(kill -l $((status - 128))))"
-  fail "the server is alive after $after: it ended, $how"
   start_server
 }
 
@@ -118,7 +124,6 @@ alive "segmented downloads"
 echo "--- idle flood from 127.0.0.2"
 run_clients flood "$port" /small.txt 127.0.0.2 400 "$flood_seconds" 127.0.0.1
 alive "400 idle connections"
-run_clients fetch "$port" /small.txt
 
 echo "--- stop"
 # Wine turns SIGINT into the console's Ctrl+C event; SIGTERM would end the process outright.
