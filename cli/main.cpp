@@ -1,5 +1,6 @@
 // zarnwebserver: serves a folder over HTTP/1.0 without a window; the log goes to standard output.
 #include "cli/ConsoleContext.h"
+#include "cli/ConsoleOutput.h"
 #include "cli/StopSignal.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
@@ -21,32 +22,36 @@ using namespace ZARN;
 namespace {
 
 constexpr int drainSeconds = 5; // how long running transfers may go on after a stop
+// How long aborted handlers get to log their transfer and end.
+constexpr int abortMilliseconds = 2000;
 
 struct Options {
-    const char* port = nullptr; // as given, checked as the settings dialog checks it
+    const char* port = nullptr; // as given: digits only, 0 to 65535
     const char* root = nullptr;
     bool save = false;
     bool trace = false;
 };
 
 void printUsage(std::FILE* out) {
-    std::fputs("Usage: zarnwebserver [--port N] [--root DIR] [--save] [--trace] [--help] [--version]\n"
-               "Serves the files below DIR over HTTP/1.0 on port N of every local IPv4 address.\n"
-               "Without --port or --root the stored settings are used (at first port 8080 and\n"
-               "the current directory); --save stores the ones given as the new defaults.\n"
-               "Every request and transfer is logged to standard output; --trace adds\n"
-               "diagnostics on standard error. Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
-               out);
+    std::fputs(
+        "Usage: zarnwebserver [--port N] [--root DIR] [--save] [--trace] [--help] [--version]\n"
+        "Serves the files below DIR over HTTP/1.0 on port N of every local IPv4 address.\n"
+        "N is 0 to 65535 in digits; with 0 the system chooses a free port.\n"
+        "Without --port or --root the stored settings are used (at first port 8080 and\n"
+        "the current directory); --save stores the ones given as the new defaults.\n"
+        "Every request and transfer is logged to standard output; --trace adds\n"
+        "diagnostics on standard error. Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
+        out);
 }
 
 // The same data as the version resource of the Windows program.
 void printVersion() {
     std::printf("zarnwebserver %s\n", ZARN_VERSION_TEXT);
     const char* const rows[][2] = {
-        {"CompanyName", ZARN_COMPANY_NAME},         {"FileDescription", ZARN_FILE_DESCRIPTION},
+        {"CompanyName", ZARN_COMPANY_NAME},          {"FileDescription", ZARN_FILE_DESCRIPTION},
         {"FileVersion", ZARN_VERSION_RESOURCE_TEXT}, {"InternalName", ZARN_INTERNAL_NAME},
-        {"LegalCopyright", ZARN_LEGAL_COPYRIGHT},   {"OriginalFilename", ZARN_ORIGINAL_FILENAME},
-        {"ProductName", ZARN_PRODUCT_NAME},         {"ProductVersion", ZARN_VERSION_RESOURCE_TEXT},
+        {"LegalCopyright", ZARN_LEGAL_COPYRIGHT},    {"OriginalFilename", ZARN_ORIGINAL_FILENAME},
+        {"ProductName", ZARN_PRODUCT_NAME},          {"ProductVersion", ZARN_VERSION_RESOURCE_TEXT},
     };
     for (const auto& row : rows) {
         std::printf("%-17s %s\n", row[0], row[1]);
@@ -90,7 +95,14 @@ int parseArguments(int argc, char** argv, Options& options) {
 // status. Nothing is stored when a check fails.
 int settle(const Options& options, ServerSettings& settings) {
     settings.load();
-    const char* failure = settings.change(options.port, options.root);
+    // The command line's own port rule first; the digits it lets through, change() then reads
+    // as the same number.
+    uint16_t port = 0;
+    const char* failure =
+        options.port != nullptr ? ServerSettings::checkPortArgument(options.port, port) : nullptr;
+    if (failure == nullptr) {
+        failure = settings.change(options.port, options.root);
+    }
     if (failure == nullptr) {
         // A stored root may have gone since it was stored.
         failure = ServerSettings::checkDocumentRoot(settings.getDocumentRoot());
@@ -112,7 +124,7 @@ int serve(uint16_t port, const char* root) {
     auto listener = std::make_unique<HTTPListener>(*context);
     if (listener->isListening()) {
         std::fprintf(stderr, "zarnwebserver: serving %s at http://127.0.0.1:%u/\n", root,
-                     static_cast<unsigned>(port));
+                     static_cast<unsigned>(listener->getLocalPort()));
     }
     listener->start();
     if (!listener->isListening()) {
@@ -128,13 +140,19 @@ int serve(uint16_t port, const char* root) {
     listener->stop();
     listener->wait(Thread::infinite);
     listener.reset();
-    context->getLink()->waitForHandlersBelow(1, drainSeconds * 1000);
+    const std::shared_ptr<ContextLink>& link = context->getLink();
+    if (!link->waitForHandlersBelow(1, drainSeconds * 1000)) {
+        // Cut, the transfers still running are logged as aborted instead of vanishing.
+        link->abortHandlers();
+        link->waitForHandlersBelow(1, abortMilliseconds);
+    }
     return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    useBinaryConsoleOutput();
     installStopSignal();
     Options options;
     int status = parseArguments(argc, argv, options);

@@ -11,6 +11,8 @@ win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb 
 # The 64-bit compiler only checks that the Windows code builds for 64 bits too.
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
 extra_pkgs=(curl x11-apps imagemagick)
+# The soak's clients: python3 sockets and aria2c's segmented downloads.
+extra_pkgs+=(python3 aria2)
 # Wine's own fonts (Marlett draws the caption buttons); wine-prefix.sh copies them into prefixes.
 extra_pkgs+=(fonts-wine)
 

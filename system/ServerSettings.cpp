@@ -50,6 +50,24 @@ const char* ServerSettings::checkPort(const char* text, uint16_t& port) {
     return nullptr;
 }
 
+const char* ServerSettings::checkPortArgument(const char* text, uint16_t& port) {
+    if (text == nullptr || *text == '\0') {
+        return invalidPortMessage;
+    }
+    int32_t value = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') {
+            return invalidPortMessage;
+        }
+        value = value * 10 + (*p - '0');
+        if (value > 65535) {
+            return invalidPortMessage;
+        }
+    }
+    port = static_cast<uint16_t>(value);
+    return nullptr;
+}
+
 void ServerSettings::load() {
     uint16_t defaultPort = getDefaultPort();
     int32_t stored = profile.getIntValue(portSection, portValue, defaultPort);

@@ -33,9 +33,12 @@ public:
 
     // The settings dialog's checks. Null when the text passes (port receives its value), else
     // the message to show. A port text converts like atoi: leading digits, an empty text is 0;
-    // any existing file-system object passes as a root.
+    // only an existing directory passes as a root.
     static const char* checkPort(const char* text, uint16_t& port);
     static const char* checkDocumentRoot(const char* path);
+    // The command line's stricter port check: digits only, at least one, 0 to 65535 (0 lets
+    // the system choose). Answers as checkPort does.
+    static const char* checkPortArgument(const char* text, uint16_t& port);
 
     // Reads both settings; what is missing, unreadable or out of range gives the default.
     void load();

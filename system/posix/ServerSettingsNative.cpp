@@ -18,10 +18,11 @@ void ServerSettings::getDefaultDocumentRoot(String& root) {
     root = directory;
 }
 
-// GetFileAttributesA: any existing file-system object passes, a file as well as a folder.
+// A plain file is no root: requests below it could only ever get 404.
 const char* ServerSettings::checkDocumentRoot(const char* path) {
     struct stat info;
-    if (path == nullptr || std::strlen(path) >= rootSize || stat(path, &info) != 0) {
+    if (path == nullptr || std::strlen(path) >= rootSize || stat(path, &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
         return missingRootMessage;
     }
     return nullptr;

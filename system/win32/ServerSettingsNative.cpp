@@ -19,9 +19,13 @@ void ServerSettings::getDefaultDocumentRoot(String& root) {
     root = directory;
 }
 
+// A plain file is no root: requests below it could only ever get 404.
 const char* ServerSettings::checkDocumentRoot(const char* path) {
-    if (path == nullptr || std::strlen(path) >= rootSize ||
-        GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    if (path == nullptr || std::strlen(path) >= rootSize) {
+        return missingRootMessage;
+    }
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return missingRootMessage;
     }
     return nullptr;

@@ -85,6 +85,7 @@ TEST_F(SettingDialog, RejectedEntriesShowAnErrorAndChangeNothing) {
         {"99999999", documentRoot, "Invalid port number."},
         {"-1", documentRoot, "Invalid port number."},
         {"8080", documentRoot + "\\no such folder", "Document root path does not exist."},
+        {"8080", documentRoot + "\\notes.txt", "Document root path does not exist."}, // a file
         {"8080", "", "Document root path does not exist."},
     };
     ASSERT_NO_FATAL_FAILURE(start());

@@ -24,23 +24,33 @@ request() {
   exec 3<&-
 }
 
-# Starts the server on a free port; sets pid and port.
+# Starts the server on a port the system chooses; sets pid, and port from the start line.
 start() {
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    port=$((20000 + RANDOM % 40000))
-    : >"$work/out"; : >"$work/err" # emptied before the server starts, not by its shell
-    "$server" --port "$port" "$@" >>"$work/out" 2>>"$work/err" &
-    pid=$!
-    for _ in $(seq 50); do
-      grep -q 'serving' "$work/err" 2>/dev/null && return 0
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    wait "$pid" 2>/dev/null
+  : >"$work/out"; : >"$work/err" # emptied before the server starts, not by its shell
+  "$server" --port 0 "$@" >>"$work/out" 2>>"$work/err" &
+  pid=$!
+  port=
+  for _ in $(seq 50); do
+    port=$(sed -n 's|^zarnwebserver: serving .* at http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/err")
+    [ -n "$port" ] && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
   done
   return 1
 }
+
+# Waits up to five seconds for a line with the fixed text in the file.
+wait_for() {
+  local file=$1 text=$2
+  for _ in $(seq 50); do
+    grep -qF -- "$text" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether the file holds exactly the text (printf's %b escapes), byte for byte.
+holds() { cmp -s "$1" <(printf '%b' "$2"); }
 
 # Waits up to ten seconds for the process to end; sets status to its exit status, or "hung".
 await() {
@@ -60,6 +70,17 @@ check "--version lists the version resource's strings" bash -c "'$server' --vers
 check "an invalid port exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Invalid port number.' '$work/e'"
 "$server" --root "$work/missing" >/dev/null 2>"$work/e"; status=$?
 check "a missing root exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Document root path does not exist.' '$work/e'"
+"$server" --root "$work/root/a.txt" >"$work/o" 2>"$work/e"; status=$?
+check "a plain file as root exits 2 with the dialog's text" \
+  bash -c "[ $status -eq 2 ] && [ ! -s '$work/o' ]" && holds "$work/e" 'zarnwebserver: Document root path does not exist.\n'
+
+# The command line's port is digits only, 0 to 65535: what atoi would take is a typing error.
+for bad in '' abc 80abc 0x50 ' 80' '80 ' +80 -1 65536 4294967376; do
+  "$server" --port "$bad" --root "$work/root" --save >"$work/o" 2>"$work/e"; status=$?
+  check "--port '$bad' exits 2 with the dialog's text alone" \
+    bash -c "[ $status -eq 2 ] && [ ! -s '$work/o' ]" && holds "$work/e" 'zarnwebserver: Invalid port number.\n'
+done
+check "a refused --port stores nothing" bash -c "! find '$XDG_CONFIG_HOME' -type f 2>/dev/null | grep -q ."
 
 # Stored settings: --save keeps them, a failed check stores nothing.
 "$server" --port 70000 --root "$work/root" --save >/dev/null 2>"$work/e"; status=$?
@@ -84,10 +105,11 @@ kill -TERM "$pid"; wait "$pid"
 
 # Serving, the log on standard output, escaping of what a client sent.
 if start --root "$work/root"; then
+  check "--port 0 serves on the port the system chose, named in the start line" test "$port" -gt 0
   answer=$(request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n')
   check "GET serves the file" bash -c "printf '%s' \"\$1\" | grep -q '^alpha$'" _ "$answer"
   request "$port" 'GET /x\001\033[2J HTTP/1.0\r\n\r\n' >/dev/null
-  sleep 0.3
+  wait_for "$work/out" 'GET /x'
   check "the log shows the request line" grep -qF '[127.0.0.1]  GET /a.txt HTTP/1.0' "$work/out"
   check "the log shows the transfer" grep -qF "    Transfer completed $work/root\\a.txt  6 bytes" "$work/out"
   check "control characters from a client are shown as \\xHH" grep -qF 'GET /x\x01\x1B[2J HTTP/1.0' "$work/out"
@@ -119,6 +141,32 @@ if start --root "$work/root" --trace; then
   check "--trace writes trace lines to standard error" grep -q 'HTTPListener::HTTPListener()' "$work/err"
 else
   fail "the server did not start with --trace"
+fi
+
+# A transfer still running when the drain time is over is cut, and logged as cut.
+truncate -s 64M "$work/root/big.bin"
+if start --root "$work/root"; then
+  # A client that never reads: with a small receive buffer the transfer stalls at once.
+  timeout 30 python3 -c '
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 16384)
+s.connect(("127.0.0.1", int(sys.argv[1])))
+s.sendall(b"GET /big.bin HTTP/1.0\r\n\r\n")
+time.sleep(30)' "$port" &
+  client=$!
+  if wait_for "$work/out" 'GET /big.bin'; then
+    kill -TERM "$pid"
+    await "$pid"
+    check "a stop with a stalled transfer still ends with status 0" test "$status" = 0
+    check "the transfer cut by the stop is logged as aborted" \
+      grep -qxF "    Transfer aborted $work/root\\big.bin"$'\r' "$work/out"
+  else
+    fail "the stalled client's request was not logged"
+  fi
+  kill "$client" 2>/dev/null; wait "$client" 2>/dev/null
+else
+  fail "the server did not start for the stalled transfer"
 fi
 
 echo "cli tests: $failures failed"

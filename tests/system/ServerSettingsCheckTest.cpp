@@ -48,14 +48,48 @@ INSTANTIATE_TEST_SUITE_P(
                     PortCase{"4294967376", false, 0}, // would be 80 if it wrapped
                     PortCase{"99999999999999999999999", false, 0}));
 
-TEST(RootCheck, AnyExistingFileSystemObjectPasses) {
+class PortArgumentCheck : public testing::TestWithParam<PortCase> {};
+
+TEST_P(PortArgumentCheck, AcceptsOnlyDigitsFrom0To65535) {
+    const PortCase& c = GetParam();
+    uint16_t port = 1234;
+    const char* message = ServerSettings::checkPortArgument(c.text, port);
+    if (c.valid) {
+        EXPECT_EQ(message, nullptr);
+        EXPECT_EQ(port, c.port);
+    } else {
+        EXPECT_STREQ(message, "Invalid port number.");
+        EXPECT_EQ(port, 1234);
+    }
+}
+
+// What atoi would take from a command line is a typing error there: refused, not served on
+// some other port.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PortArgumentCheck,
+    testing::Values(PortCase{"8080", true, 8080}, PortCase{"0", true, 0},
+                    PortCase{"65535", true, 65535}, PortCase{"0080", true, 80},
+                    PortCase{"000000000000000000080", true, 80}, PortCase{"65536", false, 0},
+                    PortCase{"4294967376", false, 0}, PortCase{"99999999999999999999999", false, 0},
+                    PortCase{"", false, 0}, PortCase{"abc", false, 0}, PortCase{"80abc", false, 0},
+                    PortCase{" 80", false, 0}, PortCase{"80 ", false, 0}, PortCase{"+80", false, 0},
+                    PortCase{"-0", false, 0}, PortCase{"0x50", false, 0},
+                    PortCase{"8\n", false, 0}));
+
+TEST(PortArgumentCheck, NullIsRefused) {
+    uint16_t port = 1234;
+    EXPECT_STREQ(ServerSettings::checkPortArgument(nullptr, port), "Invalid port number.");
+    EXPECT_EQ(port, 1234);
+}
+
+// A plain file is refused: requests below it could only ever be answered with 404.
+TEST(RootCheck, OnlyAnExistingDirectoryPasses) {
     std::string folder = makeTemporaryFolder();
     std::string file = folder + "index.html";
     std::ofstream(file) << "<html></html>";
 
     EXPECT_EQ(ServerSettings::checkDocumentRoot(folder.c_str()), nullptr);
-    EXPECT_EQ(ServerSettings::checkDocumentRoot(file.c_str()), nullptr);
-    for (const std::string& bad : {folder + "missing", std::string()}) {
+    for (const std::string& bad : {file, folder + "missing", std::string()}) {
         EXPECT_STREQ(ServerSettings::checkDocumentRoot(bad.c_str()),
                      "Document root path does not exist.");
     }

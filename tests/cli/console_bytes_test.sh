@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The bytes the headless program writes to standard output and standard error, compared with
+# the texts exactly: the same on Linux and for the Windows console program under Wine, whose C
+# runtime would turn each "\n" into "\r\n" in text mode (a log line would end in "\r\r\n").
+# Usage: console_bytes_test.sh <zarnwebserver> [<wine-run.sh>]   (with Wine: the .exe)
+set -uo pipefail
+program=$1
+runner=${2:-}
+work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config # the Linux settings store; Wine's registry is not written
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+# Whether the file holds exactly the text, byte for byte.
+holds() { cmp -s "$1" <(printf '%s' "$2"); }
+shown() { od -c "$1" | head -20; }
+
+mkdir -p "$work/root"
+printf 'alpha\n' >"$work/root/a.txt"
+root=$work/root
+if [ -n "$runner" ]; then
+  "$(dirname "$runner")/wine-prefix.sh" || { echo "FAIL: no Wine prefix"; exit 1; }
+  root="Z:$(printf '%s' "$work/root" | tr / '\\')" # the same folder as Wine's programs see it
+fi
+run() { timeout 60 ${runner:+"$runner"} "$program" "$@" </dev/null; }
+
+# Refusals and the usage text: standard error and standard output alone.
+run --port abc >"$work/out" 2>"$work/err"; status=$?
+check "a refused port: exit 2" test "$status" -eq 2
+check "a refused port: nothing on standard output" test ! -s "$work/out"
+holds "$work/err" $'zarnwebserver: Invalid port number.\n' ||
+  { fail "a refused port: standard error is not the text alone"; shown "$work/err"; }
+run --help >"$work/out" 2>"$work/err"; status=$?
+check "--help: exit 0 and nothing on standard error" bash -c "[ $status -eq 0 ] && [ ! -s '$work/err' ]"
+check "--help: the usage text ends its lines in LF only" \
+  bash -c "head -1 '$work/out' | grep -q '^Usage: zarnwebserver' && ! grep -q $'\r' '$work/out'"
+
+# Serving: the start line on standard error, the log of one GET on standard output.
+${runner:+"$runner"} "$program" --port 0 --root "$root" </dev/null >"$work/out" 2>"$work/err" &
+pid=$!
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's|^zarnwebserver: serving .* at http://127\.0\.0\.1:\([0-9]*\)/\r*$|\1|p' "$work/err")
+  [ -n "$port" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  fail "the server did not start"; shown "$work/err"
+  echo "console bytes tests: $failures failed"; exit 1
+fi
+start_line="zarnwebserver: serving $root at http://127.0.0.1:$port/"$'\n'
+holds "$work/err" "$start_line" || { fail "the start line is not the text alone"; shown "$work/err"; }
+body=$(curl -s --http1.0 -A '' --max-time 10 "http://127.0.0.1:$port/a.txt")
+check "GET with curl is answered" test "$body" = alpha
+expected="DATE [127.0.0.1]  GET /a.txt HTTP/1.0"$'\r\n'"    Transfer completed $root\\a.txt  6 bytes"$'\r\n'
+for _ in $(seq 50); do grep -q 'Transfer' "$work/out" && break; sleep 0.1; done
+kill -INT "$pid"
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then fail "SIGINT did not stop the server within ten seconds"; fi
+wait "$pid" 2>/dev/null
+pid=
+# The local time is the only part that changes from run to run.
+sed -E 's/^[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} /DATE /' \
+  "$work/out" >"$work/log"
+check "no CR CR LF on standard output" bash -c "! grep -q $'\r\r' '$work/out'"
+holds "$work/log" "$expected" || { fail "the log is not the texts exactly"; shown "$work/out"; }
+check "the start line is all standard error holds after the stop" holds "$work/err" "$start_line"
+
+echo "console bytes tests: $failures failed"
+[ "$failures" -eq 0 ]
