@@ -27,6 +27,7 @@ namespace {
 const char* const restarted = "[ZarnWebserver restarted]\r\n";
 const char* const running = "Running";
 const char* const stopped = "Stopped";
+const char* const notStoredMessage = "The settings could not be stored.";
 
 } // namespace
 
@@ -217,28 +218,29 @@ int ZarnWebServer::showVersion(Action& action) {
 }
 
 int ZarnWebServer::applySettings(Action& action) {
-    int value = settingDialog->portField.getInteger();
+    char portText[80] = "";
+    GetWindowTextA(settingDialog->portField.getHandle(), portText, sizeof portText);
     char rootText[260] = "";
     GetWindowTextA(settingDialog->rootField.getHandle(), rootText, 259);
-    if (value < 0 || value > 65535) {
-        showMessage("Error", ServerSettings::invalidPortMessage, MB_OK);
-        return 0;
-    }
-    if (ServerSettings::checkDocumentRoot(rootText) != nullptr) {
-        showMessage("Error", ServerSettings::missingRootMessage, MB_OK);
+    ServerSettings settings(*profile);
+    if (const char* failure = settings.change(portText, rootText)) {
+        showMessage("Error", failure, MB_OK);
         return 0;
     }
     stopServer(action);
     {
         std::lock_guard<std::mutex> guard(settingsLock);
-        portNumber = static_cast<uint16_t>(value);
-        documentRootText = rootText;
+        portNumber = settings.getPort();
+        documentRootText = settings.getDocumentRoot();
     }
-    profile->setIntValue(ServerSettings::portSection, ServerSettings::portValue, portNumber);
-    profile->setStringValue(ServerSettings::rootSection, ServerSettings::rootValue, rootText);
-    trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, rootText);
+    const bool stored = settings.save();
+    trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, documentRootText.getContents());
     settingDialog->dismiss(action);
     startServer(action);
+    // Only now: the box waits for the user, and the server runs with the new values meanwhile.
+    if (!stored) {
+        showMessage("Error", notStoredMessage, MB_OK);
+    }
     return 0;
 }
 
