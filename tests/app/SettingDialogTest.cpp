@@ -1,5 +1,5 @@
 // The settings dialog of ZarnWebServer.exe, filled in and confirmed from outside.
-#include "ServerProgramTest.h"
+#include "SettingDialogTest.h"
 
 #include "HttpClient.h"
 #include "MessageBoxes.h"
@@ -12,58 +12,6 @@
 
 using namespace ZARN::Driver;
 using namespace ZARN::EndToEnd;
-
-namespace {
-
-constexpr const char* dialogCaption = "Server Setting";
-
-class SettingDialog : public ServerProgramTest {
-protected:
-    // Opens the dialog and finds its fields and buttons.
-    void open() {
-        ASSERT_TRUE(postCommand(window, settingCommand));
-        dialog = waitForWindow(dialogCaption);
-        ASSERT_NE(dialog, nullptr);
-        std::vector<HWND> fields = findChildren(dialog, {0, "Edit"});
-        ASSERT_EQ(fields.size(), 2u);
-        portField = fields[0];
-        rootField = fields[1];
-        ok = GetDlgItem(dialog, IDOK);
-        cancel = GetDlgItem(dialog, IDCANCEL);
-        ASSERT_EQ(windowText(ok), "OK");
-        ASSERT_EQ(windowText(cancel), "Cancel");
-    }
-
-    void type(const std::string& portText, const std::string& rootText) {
-        ASSERT_TRUE(setWindowText(portField, portText));
-        ASSERT_TRUE(setWindowText(rootField, rootText));
-    }
-
-    bool dialogHidden() const {
-        return waitForNoTopLevelWindow({program.getProcessId(), nullptr, dialogCaption, true},
-                                       timeoutMs);
-    }
-
-    // What the registry holds for the port and the root, as one text.
-    static std::string stored() {
-        DWORD value = 0;
-        std::string root;
-        std::string portText =
-            RegistryValues::readDword(portKey, "port", value) ? std::to_string(value) : "none";
-        if (!RegistryValues::readString(rootKey, "root", root)) {
-            root = "none";
-        }
-        return portText + " " + root;
-    }
-
-    HWND dialog = nullptr;
-    HWND portField = nullptr;
-    HWND rootField = nullptr;
-    HWND ok = nullptr;
-    HWND cancel = nullptr;
-};
-
-} // namespace
 
 TEST_F(SettingDialog, ShowsTheCurrentSettings) {
     ASSERT_NO_FATAL_FAILURE(start());
