@@ -125,3 +125,28 @@ TEST_F(SettingDialog, OkMovesTheServerToTheNewPortAndRootAndStoresBoth) {
     ASSERT_TRUE(HttpClient(newPort).get("/other.txt", response));
     EXPECT_EQ(response.body, otherText);
 }
+
+TEST_F(SettingDialog, OkThatCannotStoreTheSettingsSaysSoAndStillRestartsWithThem) {
+    ASSERT_TRUE(RegistryValues::denyWrites(rootKey));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("other");
+    const uint16_t newPort = HttpClient::findFreePort();
+    ASSERT_NE(newPort, 0);
+    ASSERT_NE(newPort, port);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(type(std::to_string(newPort), other));
+    ASSERT_TRUE(postClick(ok));
+    HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "The settings could not be stored.");
+
+    // While the box is up, the server already runs with the new values.
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_EQ(statusText(0), "Running");
+    EXPECT_EQ(statusText(1), settingsText(newPort, other));
+    EXPECT_TRUE(logBecomes(restartedText)) << logText();
+    EXPECT_EQ(HttpClient(newPort).tryConnect(), ConnectResult::connected);
+    EXPECT_TRUE(dismissMessageBox(box));
+    // The port's key took its value; the root's kept the old one.
+    EXPECT_EQ(stored(), std::to_string(newPort) + " " + documentRoot);
+}
