@@ -25,6 +25,9 @@ namespace ZARN {
 namespace {
 
 const char* const restarted = "[ZarnWebserver restarted]\r\n";
+const char* const running = "Running";
+const char* const stopped = "Stopped";
+const char* const notStoredMessage = "The settings could not be stored.";
 
 } // namespace
 
@@ -53,6 +56,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         registerCallback(Names::menuCallback, ID_HELP_VERSION, this, &ZarnWebServer::showVersion);
         addEventHandler(WM_CLOSE, this, &ZarnWebServer::closeWindow);
         addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
+        addEventHandler(listenerGone, this, &ZarnWebServer::showListenerGone);
         addEventHandler(WM_TIMER, this, &ZarnWebServer::timer);
 
         restoreGeometry();
@@ -63,7 +67,9 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);
         settingDialog->okButton.addCallback(Names::activateCallback, this,
                                             &ZarnWebServer::applySettings);
-        startListener();
+        if (!startListener()) {
+            setStatusText(0, stopped);
+        }
     } catch (...) {
         disconnectServerThreads();
         deleteListener();
@@ -95,7 +101,9 @@ String ZarnWebServer::documentRoot() const {
     return documentRootText;
 }
 
-String ZarnWebServer::serverName() const { return serverNameText; }
+String ZarnWebServer::serverName() const {
+    return serverNameText;
+}
 
 void ZarnWebServer::loadSettings() {
     profile = new Profile();
@@ -111,7 +119,7 @@ void ZarnWebServer::loadSettings() {
     RECT client;
     GetClientRect(hwnd, &client);
     setStatusParts(client.right - client.left);
-    setStatusText(0, "Running");
+    setStatusText(0, running);
     showSettingsInStatus(256);
 }
 
@@ -126,7 +134,8 @@ void ZarnWebServer::setStatusParts(int width) {
 
 void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
     if (getStatusBar() != nullptr) {
-        SendMessageA(getStatusBar()->getHandle(), SB_SETTEXTA, part, reinterpret_cast<LPARAM>(text));
+        SendMessageA(getStatusBar()->getHandle(), SB_SETTEXTA, part,
+                     reinterpret_cast<LPARAM>(text));
     }
 }
 
@@ -139,7 +148,11 @@ void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
     setStatusText(0x0201, text);
 }
 
-void ZarnWebServer::startListener() { (listener = new HTTPListener(*this))->start(); }
+bool ZarnWebServer::startListener() {
+    listener = new HTTPListener(*this);
+    listener->start();
+    return listener->isListening();
+}
 
 void ZarnWebServer::haltListener() {
     if (listener != nullptr) {
@@ -156,12 +169,13 @@ void ZarnWebServer::deleteListener() {
     listener = nullptr;
 }
 
+// The log is emptied before the new listener starts, so that what it says about a port it
+// cannot use comes after the restart line and stays.
 int ZarnWebServer::startServer(Action& action) {
     stopServer(action);
-    startListener();
-    setStatusText(0, "Running");
     clearLog(action);
     logFormat("%s", restarted);
+    setStatusText(0, startListener() ? running : stopped);
     showSettingsInStatus(260);
     return 0;
 }
@@ -171,7 +185,7 @@ int ZarnWebServer::stopServer(Action&) {
         return 0;
     }
     deleteListener();
-    setStatusText(0, "Stopped");
+    setStatusText(0, stopped);
     return 0;
 }
 
@@ -199,31 +213,34 @@ int ZarnWebServer::showServerSetting(Action& action) {
     return settingDialog->popup(action);
 }
 
-int ZarnWebServer::showVersion(Action& action) { return versionDialog.popupCentered(action); }
+int ZarnWebServer::showVersion(Action& action) {
+    return versionDialog.popupCentered(action);
+}
 
 int ZarnWebServer::applySettings(Action& action) {
-    int value = settingDialog->portField.getInteger();
+    char portText[80] = "";
+    GetWindowTextA(settingDialog->portField.getHandle(), portText, sizeof portText);
     char rootText[260] = "";
     GetWindowTextA(settingDialog->rootField.getHandle(), rootText, 259);
-    if (value < 0 || value > 65535) {
-        showMessage("Error", ServerSettings::invalidPortMessage, MB_OK);
-        return 0;
-    }
-    if (ServerSettings::checkDocumentRoot(rootText) != nullptr) {
-        showMessage("Error", ServerSettings::missingRootMessage, MB_OK);
+    ServerSettings settings(*profile);
+    if (const char* failure = settings.change(portText, rootText)) {
+        showMessage("Error", failure, MB_OK);
         return 0;
     }
     stopServer(action);
     {
         std::lock_guard<std::mutex> guard(settingsLock);
-        portNumber = static_cast<uint16_t>(value);
-        documentRootText = rootText;
+        portNumber = settings.getPort();
+        documentRootText = settings.getDocumentRoot();
     }
-    profile->setIntValue(ServerSettings::portSection, ServerSettings::portValue, portNumber);
-    profile->setStringValue(ServerSettings::rootSection, ServerSettings::rootValue, rootText);
-    trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, rootText);
+    const bool stored = settings.save();
+    trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, documentRootText.getContents());
     settingDialog->dismiss(action);
     startServer(action);
+    // Only now: the box waits for the user, and the server runs with the new values meanwhile.
+    if (!stored) {
+        showMessage("Error", notStoredMessage, MB_OK);
+    }
     return 0;
 }
 
@@ -274,6 +291,18 @@ LRESULT ZarnWebServer::flushLog(Event&) {
         return 0;
     }
     takePendingLog();
+    return 0;
+}
+
+void ZarnWebServer::listenerEnded() {
+    PostMessageA(hwnd, listenerGone, 0, 0);
+}
+
+// The message may come from a listener that has since been replaced by one that runs.
+LRESULT ZarnWebServer::showListenerGone(Event&) {
+    if (listener == nullptr || listener->hasEnded()) {
+        setStatusText(0, stopped);
+    }
     return 0;
 }
 

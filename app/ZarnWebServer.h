@@ -31,6 +31,8 @@ public:
     String documentRoot() const override;
     String serverName() const override;
     void appendLog(const char* text) override;
+    // Called on the listener's thread: the window is told by a posted message.
+    void listenerEnded() override;
 
     int startServer(Action& action);
     int stopServer(Action& action);
@@ -46,13 +48,16 @@ public:
 
 private:
     static constexpr UINT logArrived = WM_APP + 1;
+    static constexpr UINT listenerGone = WM_APP + 2;
     static constexpr UINT_PTR logTimer = 1;
 
-    void startListener();
+    // Creates and starts a listener; answers whether it listens.
+    bool startListener();
     // Stops the listener and waits for its thread; the listener object stays.
     void haltListener();
     void deleteListener();
     LRESULT flushLog(Event& event);
+    LRESULT showListenerGone(Event& event);
     LRESULT timer(Event& event);
     void takePendingLog();
     void appendToView(const char* text, std::size_t length);

@@ -237,3 +237,17 @@ TEST(RegistryValuesTest, WritesReadBackAndTreesGo) {
     EXPECT_FALSE(RegistryValues::keyExists(key));
     EXPECT_TRUE(RegistryValues::deleteTree("Software\\Tolvirra\\DriverTest"));
 }
+
+TEST(RegistryValuesTest, AKeyThatDeniesWritesIsStillReadAndDeleted) {
+    const char* key = "Software\\Tolvirra\\DriverTest\\Locked";
+    ASSERT_TRUE(RegistryValues::writeString(key, "text", "before"));
+    ASSERT_TRUE(RegistryValues::denyWrites(key));
+    EXPECT_FALSE(RegistryValues::writeString(key, "text", "after"));
+    EXPECT_FALSE(RegistryValues::writeDword(key, "number", 1));
+    std::string text;
+    EXPECT_TRUE(RegistryValues::readString(key, "text", text));
+    EXPECT_EQ(text, "before");
+
+    EXPECT_TRUE(RegistryValues::deleteTree("Software\\Tolvirra\\DriverTest"));
+    EXPECT_FALSE(RegistryValues::keyExists(key));
+}

@@ -44,7 +44,7 @@ std::string completed(const std::string& fullPath, const std::string& contents) 
 
 TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) {
     ASSERT_TRUE(RegistryValues::deleteTree(programKey));
-    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(start(nullptr));
     char windows[MAX_PATH];
     ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
     EXPECT_EQ(statusText(1), std::string("PORT: 80  DOCUMENT: ") + windows);
@@ -54,9 +54,11 @@ TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) 
     HttpResponse response;
     if (client.get("/win.ini", response)) {
         EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(statusText(0), "Running");
         EXPECT_EQ(logText().find("Bind failed."), std::string::npos);
     } else {
-        EXPECT_TRUE(logBecomes("Bind failed.\r\nHTTPListener terminated.\r\n")) << logText();
+        EXPECT_TRUE(logBecomes(bindFailedText)) << logText();
+        EXPECT_EQ(statusText(0), "Stopped");
     }
     // Reading alone stores nothing.
     std::string root;

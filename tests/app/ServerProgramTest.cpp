@@ -74,7 +74,7 @@ std::string ServerProgramTest::programPath() const {
     return programFolder() + "..\\..\\app\\ZarnWebServer.exe";
 }
 
-void ServerProgramTest::start() {
+void ServerProgramTest::start(const char* state) {
     ASSERT_TRUE(program.start(programPath()));
     window = waitForTopLevelWindow(
         {program.getProcessId(), "ApplicationView", "ZarnWebServer", true}, timeoutMs);
@@ -84,7 +84,9 @@ void ServerProgramTest::start() {
     status = findChild(window, {0, STATUSCLASSNAMEA});
     ASSERT_NE(log, nullptr);
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return statusText(0) == "Running"; }, timeoutMs));
+    if (state != nullptr) {
+        ASSERT_TRUE(waitUntil([&] { return statusText(0) == state; }, timeoutMs)) << statusText(0);
+    }
 }
 
 DWORD ServerProgramTest::exitProgram() {
@@ -98,6 +100,10 @@ DWORD ServerProgramTest::exitProgram() {
 
 std::string ServerProgramTest::statusText(int part) const {
     return StatusBarReader(status).text(part);
+}
+
+std::string ServerProgramTest::settingsText(uint16_t port, const std::string& root) {
+    return "PORT: " + std::to_string(port) + "  DOCUMENT: " + root;
 }
 
 std::string ServerProgramTest::logText() const {

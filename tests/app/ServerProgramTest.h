@@ -26,6 +26,8 @@ constexpr WORD settingCommand = 2003;
 constexpr WORD versionCommand = 3000;
 
 constexpr const char* restartedText = "[ZarnWebserver restarted]\r\n";
+// What a listener says when its port is taken.
+constexpr const char* bindFailedText = "Bind failed.\r\nHTTPListener terminated.\r\n";
 constexpr const char* indexText = "<html><body>index of the scratch root</body></html>";
 constexpr const char* notesText = "notes of the scratch root\r\n";
 constexpr const char* pageText = "<html>a page one folder down</html>";
@@ -41,14 +43,17 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program and waits for its main window, its log view and its status bar.
-    void start();
+    // Starts the program and waits for its main window, its log view and its status bar, and
+    // for status part 0 to say state (any text: null).
+    void start(const char* state = "Running");
     // Exit from the menu; answers the exit code, or a value no program gives when it did not
     // end in time.
     DWORD exitProgram();
 
     // The text of one status bar part.
     std::string statusText(int part) const;
+    // Status part 1 as it shows the settings the server last started with.
+    static std::string settingsText(uint16_t port, const std::string& root);
     // The log view's text, read from the program.
     std::string logText() const;
     // The log view's length as the program sees it (WM_GETTEXTLENGTH); -1 when it did not answer.

@@ -1,5 +1,5 @@
 // The settings dialog of ZarnWebServer.exe, filled in and confirmed from outside.
-#include "ServerProgramTest.h"
+#include "SettingDialogTest.h"
 
 #include "HttpClient.h"
 #include "MessageBoxes.h"
@@ -12,58 +12,6 @@
 
 using namespace ZARN::Driver;
 using namespace ZARN::EndToEnd;
-
-namespace {
-
-constexpr const char* dialogCaption = "Server Setting";
-
-class SettingDialog : public ServerProgramTest {
-protected:
-    // Opens the dialog and finds its fields and buttons.
-    void open() {
-        ASSERT_TRUE(postCommand(window, settingCommand));
-        dialog = waitForWindow(dialogCaption);
-        ASSERT_NE(dialog, nullptr);
-        std::vector<HWND> fields = findChildren(dialog, {0, "Edit"});
-        ASSERT_EQ(fields.size(), 2u);
-        portField = fields[0];
-        rootField = fields[1];
-        ok = GetDlgItem(dialog, IDOK);
-        cancel = GetDlgItem(dialog, IDCANCEL);
-        ASSERT_EQ(windowText(ok), "OK");
-        ASSERT_EQ(windowText(cancel), "Cancel");
-    }
-
-    void type(const std::string& portText, const std::string& rootText) {
-        ASSERT_TRUE(setWindowText(portField, portText));
-        ASSERT_TRUE(setWindowText(rootField, rootText));
-    }
-
-    bool dialogHidden() const {
-        return waitForNoTopLevelWindow({program.getProcessId(), nullptr, dialogCaption, true},
-                                       timeoutMs);
-    }
-
-    // What the registry holds for the port and the root, as one text.
-    static std::string stored() {
-        DWORD value = 0;
-        std::string root;
-        std::string portText =
-            RegistryValues::readDword(portKey, "port", value) ? std::to_string(value) : "none";
-        if (!RegistryValues::readString(rootKey, "root", root)) {
-            root = "none";
-        }
-        return portText + " " + root;
-    }
-
-    HWND dialog = nullptr;
-    HWND portField = nullptr;
-    HWND rootField = nullptr;
-    HWND ok = nullptr;
-    HWND cancel = nullptr;
-};
-
-} // namespace
 
 TEST_F(SettingDialog, ShowsTheCurrentSettings) {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -177,4 +125,29 @@ TEST_F(SettingDialog, OkMovesTheServerToTheNewPortAndRootAndStoresBoth) {
     EXPECT_EQ(statusText(1), "PORT: " + std::to_string(newPort) + "  DOCUMENT: " + other);
     ASSERT_TRUE(HttpClient(newPort).get("/other.txt", response));
     EXPECT_EQ(response.body, otherText);
+}
+
+TEST_F(SettingDialog, OkThatCannotStoreTheSettingsSaysSoAndStillRestartsWithThem) {
+    ASSERT_TRUE(RegistryValues::denyWrites(rootKey));
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("other");
+    const uint16_t newPort = HttpClient::findFreePort();
+    ASSERT_NE(newPort, 0);
+    ASSERT_NE(newPort, port);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(type(std::to_string(newPort), other));
+    ASSERT_TRUE(postClick(ok));
+    HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "The settings could not be stored.");
+
+    // While the box is up, the server already runs with the new values.
+    EXPECT_FALSE(IsWindowVisible(dialog));
+    EXPECT_EQ(statusText(0), "Running");
+    EXPECT_EQ(statusText(1), settingsText(newPort, other));
+    EXPECT_TRUE(logBecomes(restartedText)) << logText();
+    EXPECT_EQ(HttpClient(newPort).tryConnect(), ConnectResult::connected);
+    EXPECT_TRUE(dismissMessageBox(box));
+    // The port's key took its value; the root's kept the old one.
+    EXPECT_EQ(stored(), std::to_string(newPort) + " " + documentRoot);
 }

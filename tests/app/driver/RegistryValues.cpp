@@ -1,5 +1,7 @@
 #include "RegistryValues.h"
 
+#include <aclapi.h>
+
 #include <vector>
 
 namespace ZARN::Driver::RegistryValues {
@@ -80,6 +82,30 @@ bool keyExists(const char* keyPath) {
     }
     RegCloseKey(key);
     return true;
+}
+
+bool denyWrites(const char* keyPath) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, WRITE_DAC,
+                        nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    EXPLICIT_ACCESS_A entry = {};
+    entry.grfAccessPermissions = KEY_READ | DELETE | WRITE_DAC;
+    entry.grfAccessMode = SET_ACCESS;
+    entry.grfInheritance = NO_INHERITANCE;
+    entry.Trustee.TrusteeForm = TRUSTEE_IS_NAME;
+    entry.Trustee.ptstrName = const_cast<char*>("CURRENT_USER");
+    PACL acl = nullptr;
+    bool denied = SetEntriesInAclA(1, &entry, nullptr, &acl) == ERROR_SUCCESS;
+    // Protected: nothing that the parent key grants is inherited.
+    denied =
+        denied && SetSecurityInfo(key, SE_REGISTRY_KEY,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    LocalFree(acl);
+    RegCloseKey(key);
+    return denied;
 }
 
 } // namespace ZARN::Driver::RegistryValues

@@ -17,6 +17,9 @@ bool writeDword(const char* keyPath, const char* name, DWORD value);
 // Deletes the key with everything below it; true also when there was nothing to delete.
 bool deleteTree(const char* keyPath);
 bool keyExists(const char* keyPath);
+// Creates the key if needed and lets the current user only read it and delete it (with what
+// is below it): a program's writes to the key fail with ERROR_ACCESS_DENIED from then on.
+bool denyWrites(const char* keyPath);
 
 } // namespace RegistryValues
 

@@ -1,0 +1,62 @@
+#pragma once
+#include "ServerProgramTest.h"
+
+#include "RegistryValues.h"
+#include "WindowSearch.h"
+
+#include <string>
+#include <vector>
+
+namespace ZARN::EndToEnd {
+
+constexpr const char* dialogCaption = "Server Setting";
+
+// The program with its settings dialog, which a test opens, fills in and confirms.
+class SettingDialog : public ServerProgramTest {
+protected:
+    // Opens the dialog and finds its fields and buttons.
+    void open() {
+        ASSERT_TRUE(Driver::postCommand(window, settingCommand));
+        dialog = waitForWindow(dialogCaption);
+        ASSERT_NE(dialog, nullptr);
+        std::vector<HWND> fields = Driver::findChildren(dialog, {0, "Edit"});
+        ASSERT_EQ(fields.size(), 2u);
+        portField = fields[0];
+        rootField = fields[1];
+        ok = GetDlgItem(dialog, IDOK);
+        cancel = GetDlgItem(dialog, IDCANCEL);
+        ASSERT_EQ(Driver::windowText(ok), "OK");
+        ASSERT_EQ(Driver::windowText(cancel), "Cancel");
+    }
+
+    void type(const std::string& portText, const std::string& rootText) {
+        ASSERT_TRUE(Driver::setWindowText(portField, portText));
+        ASSERT_TRUE(Driver::setWindowText(rootField, rootText));
+    }
+
+    bool dialogHidden() const {
+        return Driver::waitForNoTopLevelWindow(
+            {program.getProcessId(), nullptr, dialogCaption, true}, timeoutMs);
+    }
+
+    // What the registry holds for the port and the root, as one text.
+    static std::string stored() {
+        DWORD value = 0;
+        std::string root;
+        std::string portText = Driver::RegistryValues::readDword(portKey, "port", value)
+                                   ? std::to_string(value)
+                                   : "none";
+        if (!Driver::RegistryValues::readString(rootKey, "root", root)) {
+            root = "none";
+        }
+        return portText + " " + root;
+    }
+
+    HWND dialog = nullptr;
+    HWND portField = nullptr;
+    HWND rootField = nullptr;
+    HWND ok = nullptr;
+    HWND cancel = nullptr;
+};
+
+} // namespace ZARN::EndToEnd
