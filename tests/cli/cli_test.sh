@@ -2,6 +2,7 @@
 # End-to-end tests of the headless program: started as a user would, driven over HTTP.
 # Usage: cli_test.sh <path to zarnwebserver>
 set -uo pipefail
+source "$(dirname "$0")/bound-port.sh"
 server=$1
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config # the settings store of these tests, never the user's
@@ -29,14 +30,7 @@ start() {
   : >"$work/out"; : >"$work/err" # emptied before the server starts, not by its shell
   "$server" --port 0 "$@" >>"$work/out" 2>>"$work/err" &
   pid=$!
-  port=
-  for _ in $(seq 50); do
-    port=$(sed -n 's|^zarnwebserver: serving .* at http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/err")
-    [ -n "$port" ] && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
+  port=$(bound_port "$work/err" "$pid" 50)
 }
 
 # Waits up to five seconds for a line with the fixed text in the file.

@@ -4,6 +4,7 @@
 # runtime would turn each "\n" into "\r\n" in text mode (a log line would end in "\r\r\n").
 # Usage: console_bytes_test.sh <zarnwebserver> [<wine-run.sh>]   (with Wine: the .exe)
 set -uo pipefail
+source "$(dirname "$0")/bound-port.sh"
 program=$1
 runner=${2:-}
 work=$(mktemp -d)
@@ -44,13 +45,7 @@ check "--help: the usage text ends its lines in LF only" \
 # Serving: the start line on standard error, the log of one GET on standard output.
 ${runner:+"$runner"} "$program" --port 0 --root "$root" </dev/null >"$work/out" 2>"$work/err" &
 pid=$!
-port=
-for _ in $(seq 100); do
-  port=$(sed -n 's|^zarnwebserver: serving .* at http://127\.0\.0\.1:\([0-9]*\)/\r*$|\1|p' "$work/err")
-  [ -n "$port" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+port=$(bound_port "$work/err" "$pid")
 if [ -z "$port" ]; then
   fail "the server did not start"; shown "$work/err"
   echo "console bytes tests: $failures failed"; exit 1

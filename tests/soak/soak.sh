@@ -8,6 +8,7 @@
 #   --wine  <zarnwebserver> is the Windows console program, run under Wine with this runner
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../cli/bound-port.sh"
 long=0
 runner=
 while [ $# -gt 1 ]; do
@@ -64,13 +65,7 @@ start_server() {
   timeout -s KILL "$server_limit" ${runner:+"$runner"} "$server" --port 0 --root "$root" \
     </dev/null >>"$work/out" 2>>"$work/err" &
   pid=$!
-  port=
-  for _ in $(seq 100); do
-    port=$(sed -n 's|^zarnwebserver: serving .* at http://127\.0\.0\.1:\([0-9]*\)/\r*$|\1|p' "$work/err")
-    [ -n "$port" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  port=$(bound_port "$work/err" "$pid")
   [ -n "$port" ] || { echo "FAIL: the server did not start"; cat "$work/err"; exit 1; }
   echo "soak: serving on port $port"
 }

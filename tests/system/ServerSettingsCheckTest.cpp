@@ -25,10 +25,13 @@ class PortCheck : public testing::TestWithParam<PortCase> {};
 
 } // namespace
 
-TEST_P(PortCheck, ConvertsLikeAtoiAndAcceptsOnly0To65535) {
-    const PortCase& c = GetParam();
+namespace {
+
+// A check of a port text as both checks answer: null and the value, or the message and the
+// value untouched.
+void expectPortCheck(const char* (*check)(const char*, uint16_t&), const PortCase& c) {
     uint16_t port = 1234;
-    const char* message = ServerSettings::checkPort(c.text, port);
+    const char* message = check(c.text, port);
     if (c.valid) {
         EXPECT_EQ(message, nullptr);
         EXPECT_EQ(port, c.port);
@@ -36,6 +39,12 @@ TEST_P(PortCheck, ConvertsLikeAtoiAndAcceptsOnly0To65535) {
         EXPECT_STREQ(message, "Invalid port number.");
         EXPECT_EQ(port, 1234);
     }
+}
+
+} // namespace
+
+TEST_P(PortCheck, ConvertsLikeAtoiAndAcceptsOnly0To65535) {
+    expectPortCheck(ServerSettings::checkPort, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,16 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PortArgumentCheck : public testing::TestWithParam<PortCase> {};
 
 TEST_P(PortArgumentCheck, AcceptsOnlyDigitsFrom0To65535) {
-    const PortCase& c = GetParam();
-    uint16_t port = 1234;
-    const char* message = ServerSettings::checkPortArgument(c.text, port);
-    if (c.valid) {
-        EXPECT_EQ(message, nullptr);
-        EXPECT_EQ(port, c.port);
-    } else {
-        EXPECT_STREQ(message, "Invalid port number.");
-        EXPECT_EQ(port, 1234);
-    }
+    expectPortCheck(ServerSettings::checkPortArgument, GetParam());
 }
 
 // What atoi would take from a command line is a typing error there: refused, not served on
