@@ -15,7 +15,10 @@ namespace ZARN {
 // its thread and then deletes it; handlers already running live on.
 class HTTPListener : public Thread {
 public:
-    static constexpr int backlog = 128;
+    // Room for a flood of connections from one client while they wait to be taken (and, past
+    // its share, closed): with the queue full, another client's connection attempt is dropped
+    // and costs it a second before it tries again.
+    static constexpr int backlog = 1024;
     // How long a wait in the accept loop may last; a stop is noticed within it.
     static constexpr long stopLatencyMicroseconds = 50000;
 
