@@ -1,7 +1,6 @@
 #include "server/HTTPCommunicator.h"
 
 #include "core/Exception.h"
-#include "core/StringTokenizer.h"
 #include "core/Trace.h"
 #include "net/InetAddress.h"
 #include "server/LogText.h"
@@ -52,16 +51,12 @@ void HTTPCommunicator::run() {
     }
     try {
         stream->setNonBlocking(true); // as on Windows, where it comes from the listening socket
-        String method, path;
-        if (readHead(method, path) && !owner->isAborting()) {
+        if (readHead() && !owner->isAborting()) {
+            const String& method = request.getMethod();
             trace("Method [%s]\r\n", orNull(method));
-            trace("Path   [%s]\r\n", orNull(path));
-            if (method.equals("GET") == 1) {
-                mapRequestPath(path);
-                sendResponse(path);
-            } else if (method.equals("HEAD") == 1) {
-                mapRequestPath(path);
-                sendHeader(path);
+            trace("Path   [%s]\r\n", orNull(request.getTarget()));
+            if (method.equals("GET") == 1 || method.equals("HEAD") == 1) {
+                answerRequest(method.equals("GET") == 1);
             } else {
                 stream->sendFormat("HTTP/1.0 400 Unsupported method\r\n\r\n");
             }
@@ -76,7 +71,7 @@ void HTTPCommunicator::run() {
 }
 
 // Answers false when the head broke a limit: the connection is then closed unanswered.
-bool HTTPCommunicator::readHead(String& method, String& path) {
+bool HTTPCommunicator::readHead() {
     char line[1024];
     uint64_t deadline =
         monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
@@ -95,18 +90,33 @@ bool HTTPCommunicator::readHead(String& method, String& path) {
             // Closed or failed: answer what the first line asked. Out of time: give up.
             return monotonicMilliseconds() < deadline;
         }
-        if (lines == 0 && line[0] != '\0') {
-            StringTokenizer tokenizer(line, " \t,");
-            if (tokenizer.nextToken(method) != nullptr) {
-                tokenizer.nextToken(path);
-            }
-        }
+        request.take(line);
         if (std::strstr(line, "GET") != nullptr) {
             logRequestLine(line);
         }
         if (length == 2) {
             return true;
         }
+    }
+}
+
+// The target names a path once its query is dropped and its escapes decoded; what cannot be
+// decoded is answered 400.
+void HTTPCommunicator::answerRequest(bool withBody) {
+    String path;
+    if (!decodeTarget(request.getTarget().getContents(), path, query)) {
+        stream->sendFormat("HTTP/1.0 400 Bad Request\r\n\r\n");
+        const String& target = request.getTarget();
+        String shown =
+            escapeForLog(target.getContents(), static_cast<std::size_t>(target.getLength()));
+        owner->logFormat("    Bad request target: %s\r\n", orNull(shown));
+        return;
+    }
+    mapRequestPath(path);
+    if (withBody) {
+        sendResponse(path);
+    } else {
+        sendHeader(path);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/String.h"
 #include "net/SocketStream.h"
+#include "server/RequestHead.h"
 #include "server/ServerContext.h"
 #include "system/Thread.h"
 
@@ -39,7 +40,8 @@ public:
     static const char* getContentType(const char* path);
 
 private:
-    bool readHead(String& method, String& path);
+    bool readHead();
+    void answerRequest(bool withBody);
     void logRequestLine(const char* line);
     // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer.
     int answerFile(const String& path, bool withBody);
@@ -69,6 +71,8 @@ private:
     SocketStream* stream;
     std::shared_ptr<ContextLink> owner;
     String peerAddress;
+    RequestHead request;
+    String query; // of the target, with its "?"; kept for the answers that name the target again
     String documentRoot;
     ServerLimits limits;
 };

@@ -20,17 +20,6 @@ namespace ZARN {
 
 namespace {
 
-struct ContentType {
-    const char* extension;
-    const char* type;
-};
-
-const ContentType contentTypes[] = {
-    {".html", "text/html"},      {".txt", "text/plain"},      {".jpg", "image/jpeg"},
-    {".gif", "image/gif"},       {".png", "image/png"},       {".bmp", "image/bmp"},
-    {".zip", "application/zip"}, {".tar", "application/tar"},
-};
-
 const char notFoundHead[] = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
 const char notFoundBody[] = "Sorry, File Not Found";
 // A file that may well be there could not be opened for lack of handles or memory.
@@ -39,17 +28,6 @@ const char unavailableHead[] =
 const char unavailableBody[] = "Sorry, Service Unavailable";
 
 } // namespace
-
-const char* HTTPCommunicator::getContentType(const char* path) {
-    if (path != nullptr) {
-        for (const ContentType& row : contentTypes) {
-            if (std::strstr(path, row.extension) != nullptr) {
-                return row.type;
-            }
-        }
-    }
-    return "*/*";
-}
 
 // The check looks at where the opened file is, not at its name, so that no link, whenever it
 // was made or changed, leads a client out of the root.
@@ -60,7 +38,9 @@ HTTPCommunicator::Opened HTTPCommunicator::openRequested(const String& path, Fil
     if (isRefusedPath(path.getContents(), fullPath.getLength())) {
         return Opened::notFound;
     }
-    if (file.open(fullPath.getContents(), File::shareRead) != 1) {
+    // The root is the user's text; the rest is the client's, in UTF-8.
+    std::size_t nameStart = static_cast<std::size_t>(documentRoot.getLength());
+    if (file.openName(fullPath.getContents(), nameStart, File::shareRead) != 1) {
         return file.openFailedForLackOfResources() ? Opened::unavailable : Opened::notFound;
     }
     String root, real;

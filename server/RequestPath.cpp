@@ -1,7 +1,9 @@
 #include "server/RequestPath.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace ZARN {
 
@@ -11,6 +13,19 @@ constexpr int maxFullPath = 260;
 
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
 }
 
 char upper(char c) {
@@ -83,12 +98,41 @@ bool isRefusedSegment(const char* segment, int length) {
 
 } // namespace
 
+bool decodeTarget(const char* target, String& path, String& query) {
+    const char* p = target != nullptr ? target : "";
+    std::size_t end = std::strcspn(p, "?#");
+    std::string decoded;
+    decoded.reserve(end);
+    for (std::size_t i = 0; i < end; ++i) {
+        if (p[i] != '%') {
+            decoded += p[i];
+            continue;
+        }
+        int high = i + 2 < end ? hexValue(p[i + 1]) : -1;
+        int low = high >= 0 ? hexValue(p[i + 2]) : -1;
+        if (low < 0 || (high == 0 && low == 0)) {
+            return false;
+        }
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    path = decoded.c_str();
+    query = p[end] == '?' ? std::string(p + end, std::strcspn(p + end, "#")).c_str() : "";
+    return true;
+}
+
+// "/" keeps its forward slash ("/index.html"): the log's readers know the root's page by it.
 void mapRequestPath(String& path) {
     if (path.equals("/") == 1) {
         path.append("index.html");
-    } else {
-        path.replace('/', '\\');
+        return;
     }
+    const char* text = path.getContents();
+    std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length > 0 && text[length - 1] == '/') {
+        path.append("index.html");
+    }
+    path.replace('/', '\\');
 }
 
 bool isRefusedPath(const char* mappedPath, int fullPathLength) {

@@ -3,8 +3,14 @@
 
 namespace ZARN {
 
-// A request path as the handler uses it: "/" becomes "/index.html", any other path has its
-// slashes turned into backslashes.
+// The path a request target names: the target without its query ("?...") and fragment
+// ("#..."), percent-decoded (%XX, hex digits of either case). False, and path unchanged, for a
+// malformed escape or one that decodes to NUL. query receives the query with its "?", or
+// nothing.
+bool decodeTarget(const char* target, String& path, String& query);
+
+// A request path as the handler uses it: a path that ends in a slash names that folder's
+// index.html, and slashes are turned into backslashes; "/" alone becomes "/index.html".
 void mapRequestPath(String& path);
 
 // Whether a mapped request path must be answered with 404 before anything is opened: it does

@@ -2,6 +2,8 @@
 
 #include "core/Exception.h"
 
+#include <cstring>
+
 namespace ZARN {
 
 File::~File() {
@@ -9,6 +11,10 @@ File::~File() {
 }
 
 int File::open(const char* path, uint32_t shareMode) {
+    return openName(path, path != nullptr ? std::strlen(path) : 0, shareMode);
+}
+
+int File::openName(const char* path, std::size_t nameStart, uint32_t shareMode) {
     if (handle != closedFile) {
         throw AlreadyOpenedException("FileAlreadyOpened", 0);
     }
@@ -16,7 +22,7 @@ int File::open(const char* path, uint32_t shareMode) {
     if (path == nullptr) {
         return 0;
     }
-    NativeFile opened = openNative(path, shareMode, lackedResources);
+    NativeFile opened = openNative(path, nameStart, shareMode, lackedResources);
     if (opened == closedFile) {
         return 0;
     }

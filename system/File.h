@@ -5,6 +5,7 @@
 
 #include "system/NativeTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZARN {
@@ -23,6 +24,11 @@ public:
     // 1 when the path names a regular file that could be opened, 0 otherwise. Throws
     // AlreadyOpenedException "FileAlreadyOpened" when this File is already open.
     int open(const char* path, uint32_t shareMode);
+    // As open, for a path whose bytes from nameStart on are a name in UTF-8, as a client asked
+    // for it: the Windows build opens a valid UTF-8 name by its Unicode characters (so that
+    // names outside the ANSI code page work too) and takes anything else in the ANSI code page,
+    // as open does; on Linux the bytes are the name.
+    int openName(const char* path, std::size_t nameStart, uint32_t shareMode);
     // Whether the last call of open failed because the process or the system ran short of
     // handles or memory: a passing failure of ours, not a fault of the path. A missing file, a
     // folder, a refused access or a sharing violation are not that. False before the first
@@ -48,7 +54,8 @@ public:
 
 private:
     // The per-OS open for reading; closedFile when it fails, with lackedResources telling why.
-    static NativeFile openNative(const char* path, uint32_t shareMode, bool& lackedResources);
+    static NativeFile openNative(const char* path, std::size_t nameStart, uint32_t shareMode,
+                                 bool& lackedResources);
     static void closeNative(NativeFile file);
 
     NativeFile handle = closedFile;

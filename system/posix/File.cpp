@@ -17,7 +17,8 @@ bool isShortage(int error) {
 
 } // namespace
 
-NativeFile File::openNative(const char* path, uint32_t, bool& lackedResources) {
+// The bytes of a name are the name here, whatever their encoding: nameStart changes nothing.
+NativeFile File::openNative(const char* path, std::size_t, uint32_t, bool& lackedResources) {
     // The share mode has no POSIX counterpart: nothing locks a file against writers here.
     std::string native(path);
     for (char& c : native) {

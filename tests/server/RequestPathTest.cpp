@@ -73,8 +73,9 @@ TEST(RequestPath, Mapping) {
         const char* mapped;
     } cases[] = {{"/", "/index.html"},
                  {"/a/b.html", "\\a\\b.html"},
-                 {"/dir/", "\\dir\\"},
-                 {"//", "\\\\"},
+                 {"/dir/", "\\dir\\index.html"},
+                 {"//", "\\\\index.html"},
+                 {"/dir", "\\dir"},
                  {"x", "x"}};
     for (const Case& c : cases) {
         String path(c.path);
