@@ -58,7 +58,7 @@ public:
     ~ScratchFolder();
     // The folder's path as the server takes it (native separators, no trailing one).
     const std::string& path() const { return root; }
-    // Writes a file below the folder; relative uses '/'.
+    // Writes a file below the folder; relative uses '/' and is UTF-8.
     void write(const std::string& relative, const std::string& contents) const;
     // A file of size bytes that takes no room where the file system allows (sparse).
     bool writeSparse(const std::string& relative, uint64_t size) const;

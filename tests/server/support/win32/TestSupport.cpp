@@ -133,8 +133,11 @@ std::string ScratchFolder::native(const std::string& relative) const {
     return path;
 }
 
+// relative is UTF-8, so that a test can make a file whose name is outside the ANSI code page.
 void ScratchFolder::write(const std::string& relative, const std::string& contents) const {
-    std::ofstream(native(relative), std::ios::binary) << contents;
+    std::u8string name(relative.begin(), relative.end());
+    std::filesystem::path path = std::filesystem::path(root) / std::filesystem::path(name);
+    std::ofstream(path.make_preferred(), std::ios::binary) << contents;
 }
 
 bool ScratchFolder::writeSparse(const std::string& relative, uint64_t size) const {
