@@ -32,6 +32,7 @@ serve_offers() {
 serve_start() {
   local log=$1 root=$2
   shift 2
+  : >"$log.err"
   timeout -s KILL 1800 ${serve_runner:+"$serve_runner"} "$serve_program" --port 0 \
     --root "$(serve_path "$root")" "$@" </dev/null >"$log.out" 2>"$log.err" &
   serve_pid=$!
