@@ -81,7 +81,12 @@ async function pageChecks() {
   page.on('response', (r) => {
     if (r.status() >= 400) bad.push(`${r.status()} ${decodeURI(r.url())}`);
   });
-  page.on('requestfailed', (r) => bad.push(`${r.failure()?.errorText} ${decodeURI(r.url())}`));
+  page.on('requestfailed', (r) => {
+    const error = r.failure()?.errorText;
+    // A media element cancels its own requests when it seeks elsewhere.
+    if (r.resourceType() === 'media' && error === 'net::ERR_ABORTED') return;
+    bad.push(`${error} ${decodeURI(r.url())}`);
+  });
   const console_ = [];
   page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
   const response = await page.goto(base, { waitUntil: 'domcontentloaded', timeout: 15000 });
