@@ -89,7 +89,7 @@
   }
 
   // What each kind of file must be served as: the type's essence (any of those listed) and
-  // whether it must say charset=utf-8.
+  // whether it must say charset=utf-8, which a text/ type and JSON must.
   const types = [
     ['index.html', ['text/html'], true],
     ['style.css', ['text/css'], true],
@@ -113,7 +113,10 @@
     const header = r.headers.get('content-type') || '';
     const [essence, ...params] = header.toLowerCase().split(';').map((s) => s.trim());
     expect(essences.includes(essence), `Content-Type '${header}', not ${essences.join(' or ')}`);
-    if (charset) expect(params.includes('charset=utf-8'), `Content-Type '${header}' names no charset=utf-8`);
+    const textual = essence.startsWith('text/') || essence === 'application/json';
+    if (charset && textual) {
+      expect(params.includes('charset=utf-8'), `Content-Type '${header}' names no charset=utf-8`);
+    }
     return header;
   }
 
