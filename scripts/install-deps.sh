@@ -15,6 +15,9 @@ extra_pkgs=(curl x11-apps imagemagick)
 extra_pkgs+=(python3 aria2)
 # Wine's own fonts (Marlett draws the caption buttons); wine-prefix.sh copies them into prefixes.
 extra_pkgs+=(fonts-wine)
+# The browser test (tests/browser): Debian's Chromium, driven from node by puppeteer-core.
+# The download-tools test: wget's and aria2c's resuming and segmented downloads.
+extra_pkgs+=(chromium wget)
 
 missing=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -25,8 +28,38 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
 for p in "${native_pkgs[@]}" "${win_pkgs[@]}" "${win64_pkgs[@]}" "${extra_pkgs[@]}"; do
   have "$p" || missing+=("$p")
 done
+# node and npm may come from elsewhere than Debian's packages (whose npm would not install
+# beside another nodejs): any node and npm on the PATH will do.
+command -v node >/dev/null || have nodejs || missing+=(nodejs)
+command -v npm >/dev/null || have npm || missing+=(npm)
+
+# puppeteer-core, as tests/browser/package-lock.json pins it, into tests/browser/node_modules
+# (ignored by git). It drives the Chromium above and never downloads a browser of its own.
+install_node_modules() {
+  local dir
+  dir=$(cd "$(dirname "$0")/../tests/browser" && pwd)
+  # npm ci leaves its own copy of the lock file; an older one means the pins have changed.
+  if [ -f "$dir/node_modules/.package-lock.json" ] &&
+    [ ! "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+    return 0
+  fi
+  echo "install-deps: installing puppeteer-core into $dir/node_modules"
+  local try
+  for try in 1 2 3; do
+    if (cd "$dir" && npm ci --no-audit --no-fund --fetch-retries=4 --fetch-timeout=60000 \
+      --loglevel=error); then
+      return 0
+    fi
+    echo "install-deps: npm ci failed (try $try of 3)" >&2
+    sleep $((try * 5))
+  done
+  echo "install-deps: could not install puppeteer-core with npm ci in $dir; the browser test" \
+    "needs it (is the package registry reachable?)" >&2
+  return 1
+}
 
 if [ "$need_i386" -eq 0 ] && [ "${#missing[@]}" -eq 0 ]; then
+  install_node_modules
   exit 0
 fi
 
@@ -39,3 +72,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_node_modules

@@ -1,0 +1,185 @@
+// Opens the test site in headless Chromium (Debian's, driven by puppeteer-core) and reports
+// the page's own checks (site/checks.js) and the ones only the driver can make: the page
+// itself, failed requests, the redirect of a folder named without its slash, and that a
+// clicked .mp4 is shown rather than downloaded. Ends non-zero if any check failed.
+// Usage: node browser_test.mjs BASE_URL   (BASE_URL ends in '/')
+// CHROMIUM names the browser (default /usr/bin/chromium).
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const base = process.argv[2];
+if (!base || !base.endsWith('/')) {
+  console.error('usage: node browser_test.mjs BASE_URL/');
+  process.exit(2);
+}
+const totalLimitMs = 50000;
+const started = Date.now();
+const failed = [];
+let passed = 0;
+function report(name, ok, detail = '') {
+  const text = detail ? `${name}: ${detail}` : name;
+  if (ok) {
+    passed += 1;
+    console.log(`ok: ${text}`);
+  } else {
+    failed.push(text);
+    console.log(`FAIL: ${text}`);
+  }
+}
+
+let browser;
+const profile = mkdtempSync(join(tmpdir(), 'zarn-chromium-'));
+const downloads = mkdtempSync(join(tmpdir(), 'zarn-downloads-'));
+function killBrowser() {
+  const pid = browser?.process()?.pid;
+  if (pid) {
+    try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
+  }
+}
+function cleanUp() {
+  rmSync(profile, { recursive: true, force: true });
+  rmSync(downloads, { recursive: true, force: true });
+}
+const watchdog = setTimeout(() => {
+  console.log(`FAIL: the browser test ended within ${totalLimitMs / 1000} s`);
+  killBrowser();
+  cleanUp();
+  process.exit(1);
+}, totalLimitMs);
+
+function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: nothing within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+async function launch() {
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+  ];
+  // Chromium's sandbox refuses to run as root; a user keeps it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args,
+    timeout: 20000,
+    protocolTimeout: 20000,
+  });
+}
+
+// The page's checks, and every request of it that failed or answered an error.
+async function pageChecks() {
+  const page = await browser.newPage();
+  const bad = [];
+  page.on('response', (r) => {
+    if (r.status() >= 400) bad.push(`${r.status()} ${decodeURI(r.url())}`);
+  });
+  page.on('requestfailed', (r) => {
+    const error = r.failure()?.errorText;
+    // A media element cancels its own requests when it seeks elsewhere.
+    if (r.resourceType() === 'media' && error === 'net::ERR_ABORTED') return;
+    bad.push(`${error} ${decodeURI(r.url())}`);
+  });
+  const console_ = [];
+  page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
+  const response = await page.goto(base, { waitUntil: 'domcontentloaded', timeout: 15000 });
+  report('the page answers 200', response?.status() === 200, `status ${response?.status()}`);
+  try {
+    await page.waitForSelector('#results[data-done]', { timeout: 25000 });
+  } catch {
+    report('the page reports its checks', false, `no results within 25 s; console: ${console_.join(' | ')}`);
+    return;
+  }
+  const results = JSON.parse(await page.$eval('#results', (e) => e.textContent));
+  for (const r of results) report(r.name, r.ok, r.detail);
+  report('no request of the page failed', bad.length === 0, bad.join(', '));
+  await page.close();
+}
+
+// A folder named without its slash is redirected to it, so that its relative links work.
+async function redirect() {
+  const r = await within(fetch(new URL('sub', base), { redirect: 'manual' }), 10000, 'GET /sub');
+  const location = r.headers.get('location') || '';
+  report('/sub answers 301 to /sub/', r.status === 301 && new URL(location, base).pathname === '/sub/',
+    `${r.status}, Location '${location}'`);
+  await r.arrayBuffer();
+}
+
+// A document on its own, not framed by a page whose encoding it would take, is decoded by the
+// charset its answer names: without one, these two show mojibake.
+const decoded = [
+  ['caf\u00e9 r\u00e9sum\u00e9.html', 'title', 'caf\u00e9 r\u00e9sum\u00e9'],
+  ['\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb.txt', 'body', '\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb'],
+];
+async function charsetApplied() {
+  const page = await browser.newPage();
+  for (const [path, part, wanted] of decoded) {
+    const name = `${path} opened by itself shows its text`;
+    try {
+      await page.goto(new URL(path, base).href, { waitUntil: 'domcontentloaded', timeout: 10000 });
+      const [charset, text] = await page.evaluate(
+        (p) => [document.characterSet, p === 'title' ? document.title : document.body.textContent], part);
+      report(name, text.includes(wanted), `decoded as ${charset}: ${JSON.stringify(text.slice(0, 30))}`);
+    } catch (e) {
+      report(name, false, e.message);
+    }
+  }
+  await page.close();
+}
+
+// A clicked .mp4 opens in the browser's player; a download means the server gave it no
+// video type.
+async function mp4Shown() {
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+  const page = await browser.newPage();
+  await page.goto(base, { waitUntil: 'domcontentloaded', timeout: 15000 });
+  const download = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', (e) => resolve(`downloaded as ${e.suggestedFilename}`)));
+  const shown = page.waitForFunction(
+    () => location.pathname.endsWith('/clip.mp4') && document.querySelector('video') !== null,
+    { timeout: 10000, polling: 100 }).then(() => 'shown');
+  await page.click('#mp4-link');
+  let outcome;
+  try {
+    outcome = await within(Promise.race([download, shown]), 10000, 'clicking clip.mp4');
+  } catch (e) {
+    outcome = e.message;
+  }
+  report('a clicked .mp4 is shown, not downloaded', outcome === 'shown', outcome);
+  await cdp.detach();
+}
+
+try {
+  browser = await launch();
+  for (const step of [pageChecks, charsetApplied, redirect, mp4Shown]) {
+    try {
+      await step();
+    } catch (e) {
+      report(`${step.name} ran to its end`, false, e.message);
+    }
+  }
+} catch (e) {
+  report('Chromium starts', false, e.message);
+}
+try {
+  await within(browser?.close() ?? Promise.resolve(), 5000, 'closing Chromium');
+} catch {
+  killBrowser();
+}
+clearTimeout(watchdog);
+cleanUp();
+const seconds = ((Date.now() - started) / 1000).toFixed(1);
+if (failed.length === 0) {
+  console.log(`browser: all ${passed} checks passed in ${seconds} s`);
+  process.exit(0);
+}
+console.log(`browser: ${failed.length} failed (${passed} passed) in ${seconds} s:`);
+for (const f of failed) console.log(`  ${f}`);
+process.exit(1);
