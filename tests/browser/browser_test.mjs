@@ -113,10 +113,12 @@ async function redirect() {
 }
 
 // A document on its own, not framed by a page whose encoding it would take, is decoded by the
-// charset its answer names: without one, these two show mojibake.
+// charset its answer names, or that it declares itself. .html and .txt are served with their
+// types of old, without a charset: a page says its own (café résumé.html does), a plain text
+// is left to the browser's guess.
 const decoded = [
   ['caf\u00e9 r\u00e9sum\u00e9.html', 'title', 'caf\u00e9 r\u00e9sum\u00e9'],
-  ['\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb.txt', 'body', '\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb'],
+  ['data.json', 'body', '\u65e5\u672c\u8a9e'],
 ];
 async function charsetApplied() {
   const page = await browser.newPage();

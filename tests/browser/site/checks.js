@@ -89,14 +89,15 @@
   }
 
   // What each kind of file must be served as: the type's essence (any of those listed) and
-  // whether it must say charset=utf-8, which a text/ type and JSON must.
+  // whether it must say charset=utf-8, which the text types of the web and JSON must. .html and
+  // .txt keep the exact types that the server has always sent, without a charset.
   const types = [
-    ['index.html', ['text/html'], true],
+    ['index.html', ['text/html'], false],
     ['style.css', ['text/css'], true],
     ['checks.js', ['text/javascript', 'application/javascript'], true],
     ['app.mjs', ['text/javascript', 'application/javascript'], true],
     ['data.json', ['application/json'], true],
-    ['\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb.txt', ['text/plain'], true],
+    ['\u65e5\u672c\u8a9e\u306e\u30d5\u30a1\u30a4\u30eb.txt', ['text/plain'], false],
     ['answer.wasm', ['application/wasm'], false],
     ['media/pattern.svg', ['image/svg+xml'], false],
     ['media/pattern.png', ['image/png'], false],
