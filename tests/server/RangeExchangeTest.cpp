@@ -223,3 +223,111 @@ TEST_F(ServerFixture, AMissingFileIsNotFoundWhateverTheConditions) {
     EXPECT_EQ(exchange(get("Range: bytes=0-1\r\nIf-Modified-Since: " + written + "\r\n", "no")),
               "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\nSorry, File Not Found");
 }
+
+namespace {
+
+// Bytes that show a piece out of place: no short shift of them matches.
+std::string pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i * 7 + i / 251 + i / 65521) & 0xFF);
+    }
+    return bytes;
+}
+
+std::size_t headEnd(const std::string& response) {
+    std::size_t at = response.find("\r\n\r\n");
+    return at == std::string::npos ? response.size() : at + 4;
+}
+
+struct BigPart {
+    const char* range;
+    uint64_t first;
+    uint64_t last;
+};
+
+} // namespace
+
+// Pieces of a file far larger than one chunk, across the chunks' borders, by whichever way the
+// platform sends files.
+TEST_F(ServerFixture, PartsOfALargeFileAreItsExactBytes) {
+    const std::size_t size = 10u << 20;
+    const std::string bytes = pattern(size);
+    folder.write("pattern.txt", bytes);
+    folder.setModified("pattern.txt", november1994);
+    startServer();
+    const BigPart parts[] = {
+        {"bytes=3000000-7000001", 3000000, 7000001}, {"bytes=-1234567", size - 1234567, size - 1},
+        {"bytes=10485000-", 10485000, size - 1},     {"bytes=65535-65536", 65535, 65536},
+        {"bytes=4194303-4194304", 4194303, 4194304}, {"bytes=1-", 1, size - 1},
+    };
+    std::size_t logged = 0;
+    for (const BigPart& p : parts) {
+        std::string response =
+            exchange(get("Range: " + std::string(p.range) + "\r\n", "pattern.txt"));
+        std::size_t end = headEnd(response);
+        EXPECT_EQ(withoutDate(response.substr(0, end)), part(p.first, p.last, size)) << p.range;
+        EXPECT_TRUE(
+            response.compare(end, std::string::npos, bytes, p.first, p.last - p.first + 1) == 0)
+            << p.range << ": " << response.size() - end << " bytes";
+        ASSERT_TRUE(context->waitForLog(logged += 2));
+        EXPECT_EQ(normalisedLog()[logged - 1], completed(p.last - p.first + 1, "pattern.txt"));
+    }
+}
+
+// Offsets and lengths beyond 32 bits, in a file that takes no room.
+TEST_F(ServerFixture, PartsBeyondFourGibibytes) {
+    const uint64_t size = uint64_t{5} << 30;
+    if (!folder.writeSparse("huge.txt", size)) {
+        GTEST_SKIP() << "the file system refused a file of " << size << " bytes";
+    }
+    folder.setModified("huge.txt", november1994);
+    startServer();
+    const BigPart parts[] = {
+        {"bytes=-10", size - 10, size - 1},
+        {"bytes=4294967294-4294967297", 4294967294, 4294967297},
+    };
+    for (const BigPart& p : parts) {
+        std::string body(p.last - p.first + 1, '\0');
+        EXPECT_EQ(withoutDate(exchange(get("Range: " + std::string(p.range) + "\r\n", "huge.txt"))),
+                  part(p.first, p.last, size) + body)
+            << p.range;
+    }
+    EXPECT_EQ(withoutDate(exchange(get("Range: bytes=5368709120-\r\n", "huge.txt"))),
+              unsatisfiable(size));
+}
+
+// A client that resumes or revalidates sends back the date it was given, which the file's
+// time (finer than a second) must match to the second.
+TEST_F(ServerFixture, TheDateAnAnswerGaveIsTheFilesOwn) {
+    folder.write("fresh.txt", "just written");
+    startServer();
+    std::string first = exchange(get("", "fresh.txt"));
+    std::size_t at = first.find("\r\nLast-Modified: ");
+    ASSERT_NE(at, std::string::npos) << first;
+    std::string date = first.substr(at + 17, first.find("\r\n", at + 2) - at - 17);
+    EXPECT_EQ(withoutDate(exchange(get("If-Modified-Since: " + date + "\r\n", "fresh.txt"))),
+              "HTTP/1.0 304 Not Modified\r\nServer: ZarnWebServer 1.1 \r\nDate: <now>\r\n"
+              "Last-Modified: " +
+                  date + "\r\n\r\n");
+    std::string resumed =
+        exchange(get("Range: bytes=5-\r\nIf-Range: " + date + "\r\n", "fresh.txt"));
+    EXPECT_NE(resumed.find("\r\nContent-Range: bytes 5-11/12\r\n\r\nwritten"), std::string::npos)
+        << resumed;
+}
+
+TEST_F(ServerFixture, APartThatTheClientLeavesIsAborted) {
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
+    startServer();
+    TestClient client(port);
+    ASSERT_TRUE(client.sendAll(get("Range: bytes=1000-\r\n", "big.bin")));
+    std::string start = client.receive(4096);
+    EXPECT_EQ(start.rfind("HTTP/1.0 206 Partial Content\r\n", 0), 0u) << start;
+    EXPECT_NE(start.find("\r\nContent-Length: 67107864\r\nContent-Range: bytes 1000-67108863/"
+                         "67108864\r\n\r\n"),
+              std::string::npos)
+        << start;
+    client.reset();
+    ASSERT_TRUE(context->waitForLog(2, 20000));
+    EXPECT_EQ(normalisedLog()[1], "    Transfer aborted <root>" + sep + "big.bin\r\n");
+}
