@@ -45,7 +45,9 @@ private:
     bool readHead();
     void answerRequest(bool withBody);
     void logRequestLine(const char* line);
-    // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer.
+    // The answer to GET (withBody) or HEAD, as the request's Range, If-Range and
+    // If-Modified-Since fields ask (200, 206, 304 or 416): 1 when the file was opened, 0 for
+    // the 404 (or 503) answer.
     int answerFile(const String& path, bool withBody);
     enum class Opened { file, notFound, unavailable };
     // Opens the file a mapped path names below the document root, unless the path is refused
@@ -65,6 +67,7 @@ private:
                    int headSize);
     // A head without body: the status, Server and Date, then fields (each with its CR LF).
     void sendBodilessHead(const char* status, const char* fields);
+    // The 304 answer for a file last written at written, the 416 one for a file of size bytes.
     void sendNotModified(const FileTime& written);
     void sendUnsatisfiable(uint64_t size);
     // The head of the file or of part of it and, withBody, its bytes and the transfer's log
