@@ -1,8 +1,10 @@
 #pragma once
 #include "core/String.h"
 #include "net/SocketStream.h"
+#include "server/ByteRange.h"
 #include "server/RequestHead.h"
 #include "server/ServerContext.h"
+#include "system/FileTime.h"
 #include "system/Thread.h"
 
 #include <cstddef>
@@ -43,7 +45,9 @@ private:
     bool readHead();
     void answerRequest(bool withBody);
     void logRequestLine(const char* line);
-    // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer.
+    // The answer to GET (withBody) or HEAD, as the request's Range, If-Range and
+    // If-Modified-Since fields ask (200, 206, 304 or 416): 1 when the file was opened, 0 for
+    // the 404 (or 503) answer.
     int answerFile(const String& path, bool withBody);
     enum class Opened { file, notFound, unavailable };
     // Opens the file a mapped path names below the document root, unless the path is refused
@@ -52,10 +56,28 @@ private:
     Opened openRequested(const String& path, File& file, String& fullPath);
     // The 404 answer, or the 503 one for a failure of the server itself.
     void sendFailure(Opened why, bool withBody);
-    // The 200 head for an open file of length bytes into head; answers the head's length.
-    int formatHead(File& file, uint64_t length, const String& path, char* head, int size);
-    // Sends head and then length bytes of the file; answers the number of file bytes sent.
-    uint64_t transfer(File& file, const char* head, int headLength, uint64_t length);
+    // What the head of a file's answer tells of the file.
+    struct FileFacts {
+        FileTime written;
+        uint64_t size;
+    };
+    // The 200 head of the file into head, or the 206 head of part of it when part is given;
+    // answers the head's length.
+    int formatHead(const FileFacts& facts, const ByteRange* part, const String& path, char* head,
+                   int headSize);
+    // A head without body: the status, Server and Date, then fields (each with its CR LF).
+    void sendBodilessHead(const char* status, const char* fields);
+    // The 304 answer for a file last written at written, the 416 one for a file of size bytes.
+    void sendNotModified(const FileTime& written);
+    void sendUnsatisfiable(uint64_t size);
+    // The head of the file or of part of it and, withBody, its bytes and the transfer's log
+    // line, which names the file as shownPath.
+    void sendFile(File& file, const FileFacts& facts, const ByteRange* part, const String& path,
+                  bool withBody, const String& shownPath);
+    // Sends head and then length bytes of the file from byte first on; answers the number of
+    // file bytes sent.
+    uint64_t transfer(File& file, const char* head, int headLength, uint64_t first,
+                      uint64_t length);
     // What transfer has taken of the client's input, and whether its end has come.
     struct InputDrain {
         std::size_t taken;
@@ -64,7 +86,9 @@ private:
     void drainInput(InputDrain& input);
     bool waitToSend(InputDrain& input, uint64_t deadline);
     // One step of transfer each; false when the transfer ends.
-    bool sendDirect(File& file, const char* head, int& pending, uint64_t& total, uint64_t left);
+    // sendDirect sends from file offset at, sendBuffered from where the file's reads stand.
+    bool sendDirect(File& file, const char* head, int& pending, uint64_t& total, uint64_t at,
+                    uint64_t left);
     bool sendBuffered(File& file, char* buffer, int& pending, uint64_t& total, uint64_t left);
     void closeConnection();
 

@@ -5,6 +5,7 @@
 #include "net/SocketCalls.h"
 #include "net/SocketSelector.h"
 #include "server/LogText.h"
+#include "server/Preconditions.h"
 #include "server/RequestPath.h"
 #include "system/Clock.h"
 #include "system/Date.h"
@@ -26,6 +27,15 @@ const char notFoundBody[] = "Sorry, File Not Found";
 const char unavailableHead[] =
     "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 26\r\nRetry-After: 1\r\n\r\n";
 const char unavailableBody[] = "Sorry, Service Unavailable";
+
+const char* textOf(const String& s) {
+    return s.getContents() != nullptr ? s.getContents() : "";
+}
+
+// What snprintf wrote into a buffer of size bytes, a cut text included.
+int clampedLength(int n, int size) {
+    return n < 0 ? 0 : n < size ? n : size - 1;
+}
 
 } // namespace
 
@@ -63,25 +73,54 @@ void HTTPCommunicator::sendFailure(Opened why, bool withBody) {
     stream->send(answer, static_cast<int>(std::strlen(answer)), 0, 30);
 }
 
-int HTTPCommunicator::formatHead(File& file, uint64_t length, const String& path, char* head,
-                                 int size) {
-    FileTime written;
-    file.getFileTime(written);
+int HTTPCommunicator::formatHead(const FileFacts& facts, const ByteRange* part, const String& path,
+                                 char* head, int headSize) {
     Date now(1);
-    Date modified(written, 1);
+    Date modified(facts.written, 1);
     String name = owner->serverName();
-    int n = std::snprintf(head, static_cast<std::size_t>(size),
-                          "HTTP/1.0 200 OK\r\n"
+    char contentRange[96] = "";
+    if (part != nullptr) {
+        std::snprintf(contentRange, sizeof contentRange,
+                      "Content-Range: bytes %" PRIu64 "-%" PRIu64 "/%" PRIu64 "\r\n", part->first,
+                      part->last, facts.size);
+    }
+    int n = std::snprintf(head, static_cast<std::size_t>(headSize),
+                          "HTTP/1.0 %s\r\n"
                           "MIME-Version: 1.0\r\n"
                           "Server: %s \r\n"
                           "Date: %s\r\n"
                           "Content-Type: %s\r\n"
                           "Last-Modified: %s\r\n"
                           "Content-Length: %" PRIu64 "\r\n"
+                          "%s"
                           "\r\n",
-                          name.getContents() != nullptr ? name.getContents() : "", now.getText(),
-                          getContentType(path.getContents()), modified.getText(), length);
-    return n < 0 ? 0 : n < size ? n : size - 1;
+                          part != nullptr ? "206 Partial Content" : "200 OK", textOf(name),
+                          now.getText(), getContentType(path.getContents()), modified.getText(),
+                          part != nullptr ? part->length() : facts.size, contentRange);
+    return clampedLength(n, headSize);
+}
+
+void HTTPCommunicator::sendBodilessHead(const char* status, const char* fields) {
+    Date now(1);
+    String name = owner->serverName();
+    char head[2048];
+    int n = std::snprintf(head, sizeof head, "HTTP/1.0 %s\r\nServer: %s \r\nDate: %s\r\n%s\r\n",
+                          status, textOf(name), now.getText(), fields);
+    stream->send(head, clampedLength(n, sizeof head), 0, 30);
+}
+
+void HTTPCommunicator::sendNotModified(const FileTime& written) {
+    Date modified(written, 1);
+    char fields[96];
+    std::snprintf(fields, sizeof fields, "Last-Modified: %s\r\n", modified.getText());
+    sendBodilessHead("304 Not Modified", fields);
+}
+
+void HTTPCommunicator::sendUnsatisfiable(uint64_t size) {
+    char fields[96];
+    std::snprintf(fields, sizeof fields,
+                  "Content-Length: 0\r\nContent-Range: bytes */%" PRIu64 "\r\n", size);
+    sendBodilessHead("416 Range Not Satisfiable", fields);
 }
 
 int HTTPCommunicator::sendResponse(const String& path) {
@@ -108,20 +147,46 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
         owner->logFormat("    Failed to open file: %s\r\n", shownPath.getContents());
         return 0;
     }
-    uint64_t size = file.getSize();
-    char head[2048];
-    int headLength = formatHead(file, size, path, head, sizeof head);
     trace("fullpath %s\r\n", fullPath.getContents());
+    FileFacts facts{FileTime{}, file.getSize()};
+    file.getFileTime(facts.written);
+    ByteRange part;
+    switch (chooseFileAnswer(request, facts.written, facts.size, part)) {
+    case FileAnswer::notModified:
+        sendNotModified(facts.written);
+        owner->logFormat("    Not modified %s\r\n", shownPath.getContents());
+        break;
+    case FileAnswer::unsatisfiable:
+        sendUnsatisfiable(facts.size);
+        owner->logFormat("    Range not satisfiable %s\r\n", shownPath.getContents());
+        break;
+    case FileAnswer::part:
+        sendFile(file, facts, &part, path, withBody, shownPath);
+        break;
+    case FileAnswer::whole:
+        sendFile(file, facts, nullptr, path, withBody, shownPath);
+        break;
+    }
+    file.close();
+    return 1;
+}
+
+void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRange* part,
+                                const String& path, bool withBody, const String& shownPath) {
+    char head[2048];
+    int headLength = formatHead(facts, part, path, head, sizeof head);
     if (!withBody) {
         stream->send(head, headLength, 0, 30);
-    } else if (uint64_t sent = transfer(file, head, headLength, size); sent == size) {
+        return;
+    }
+    uint64_t length = part != nullptr ? part->length() : facts.size;
+    uint64_t sent = transfer(file, head, headLength, part != nullptr ? part->first : 0, length);
+    if (sent == length) {
         owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n",
                          shownPath.getContents(), sent);
     } else {
         owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }
-    file.close();
-    return 1;
 }
 
 // The head goes out together with the first piece of the file, so that a small file costs one
@@ -129,10 +194,15 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
 // a send fails, or after stallSeconds in which the client took no byte. What the client sends
 // meanwhile is read and dropped up to inputBudget bytes and then left unread, and its end of
 // the connection (a half-close) is no reason to stop sending.
-uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength, uint64_t length) {
+uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength, uint64_t first,
+                                    uint64_t length) {
     bool direct = canSendFile();
     std::unique_ptr<char[]> buffer;
     if (!direct) {
+        if (first > 0 && !file.seek(first)) {
+            trace("File seek failed.\r\n");
+            return 0;
+        }
         buffer.reset(new char[static_cast<std::size_t>(headLength) + transferChunk]);
         std::memcpy(buffer.get(), head, static_cast<std::size_t>(headLength));
     }
@@ -156,7 +226,8 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
         const uint64_t totalBefore = total;
         const int pendingBefore = pending;
         uint64_t left = length - total;
-        bool goOn = direct ? sendDirect(file, head + (headLength - pending), pending, total, left)
+        bool goOn = direct ? sendDirect(file, head + (headLength - pending), pending, total,
+                                        first + total, left)
                            : sendBuffered(file, buffer.get(), pending, total, left);
         if (!goOn) {
             break;
@@ -225,10 +296,10 @@ bool HTTPCommunicator::waitToSend(InputDrain& input, uint64_t deadline) {
 
 // One piece through sendFileBytes; the socket may take less than offered.
 bool HTTPCommunicator::sendDirect(File& file, const char* head, int& pending, uint64_t& total,
-                                  uint64_t left) {
+                                  uint64_t at, uint64_t left) {
     std::size_t piece = left < directChunk ? static_cast<std::size_t>(left) : directChunk;
     long sent = sendFileBytes(stream->getSocket(), head, static_cast<std::size_t>(pending),
-                              file.getHandle(), total, piece);
+                              file.getHandle(), at, piece);
     if (sent < 0) {
         if (isWouldBlock(lastSocketError())) {
             return true;

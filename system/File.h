@@ -43,6 +43,9 @@ public:
     void getFileTime(FileTime& lastWrite) const;
     // False or *bytesRead == 0 at the end of the file or on a read error.
     bool read(void* buffer, uint32_t count, uint32_t* bytesRead);
+    // Moves where the next read starts to offset bytes from the file's start; false when the
+    // system refuses. Throws InvalidHandleException when the file is closed.
+    bool seek(uint64_t offset);
 
     const String& getName() const { return name; }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 namespace ZARN {
@@ -87,6 +88,12 @@ bool File::read(void* buffer, uint32_t count, uint32_t* bytesRead) {
     } while (done < 0 && errno == EINTR);
     *bytesRead = done > 0 ? static_cast<uint32_t>(done) : 0;
     return done >= 0;
+}
+
+bool File::seek(uint64_t offset) {
+    NativeFile file = getHandle();
+    return offset <= static_cast<uint64_t>(INT64_MAX) &&
+           lseek(file, static_cast<off_t>(offset), SEEK_SET) >= 0;
 }
 
 } // namespace ZARN

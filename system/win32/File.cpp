@@ -1,5 +1,6 @@
 #include "system/File.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -96,6 +97,14 @@ bool File::read(void* buffer, uint32_t count, uint32_t* bytesRead) {
     BOOL ok = ReadFile(getHandle(), buffer, count, &done, nullptr);
     *bytesRead = done;
     return ok != 0;
+}
+
+bool File::seek(uint64_t offset) {
+    NativeFile file = getHandle();
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return offset <= static_cast<uint64_t>(INT64_MAX) &&
+           SetFilePointerEx(file, to, nullptr, FILE_BEGIN) != 0;
 }
 
 } // namespace ZARN

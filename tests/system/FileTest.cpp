@@ -61,6 +61,21 @@ TEST_F(FileTest, ReadsARegularFileBackInChunks) {
     EXPECT_EQ(got, 0u);
 }
 
+// Reads go on from where seek put them, back and forth, beyond 4 GiB too.
+TEST_F(FileTest, ReadsStartWhereSeekPutsThem) {
+    std::string contents = pattern(70000);
+    std::string path = directory.write("data.bin", contents);
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    for (uint64_t offset : {uint64_t{65537}, uint64_t{0}, uint64_t{69999}, uint64_t{8191},
+                            uint64_t{70000}, uint64_t{1} << 33}) {
+        ASSERT_TRUE(file.seek(offset)) << offset;
+        std::string expected = offset < contents.size() ? contents.substr(offset) : "";
+        EXPECT_EQ(readAll(file, 4096), expected) << offset;
+    }
+    EXPECT_FALSE(file.seek(uint64_t{1} << 63)) << "beyond what an offset can say";
+}
+
 TEST_F(FileTest, AnEmptyFileHasSizeZeroAndNothingToRead) {
     std::string path = directory.write("empty.txt", "");
     File file;
@@ -148,6 +163,7 @@ TEST_F(FileTest, EveryOperationOnAClosedFileThrowsInvalidHandle) {
              f.read(b, sizeof b, &n);
          }},
         {"flush", [](File& f) { f.flush(); }},
+        {"seek", [](File& f) { f.seek(0); }},
         {"getFinalPath",
          [](File& f) {
              String path;
