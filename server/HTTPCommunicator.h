@@ -36,7 +36,7 @@ public:
     void run() override;
 
     // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for
-    // the 404 answer.
+    // the 404 answer and for a folder's (a 301 or a listing).
     int sendResponse(const String& path);
     int sendHeader(const String& path);
 
@@ -46,7 +46,8 @@ private:
     bool readHead();
     void answerRequest(bool withBody);
     void logRequestLine(const char* line);
-    // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer.
+    // The answer to GET (withBody) or HEAD: 1 when the file was opened, 0 for the 404 answer
+    // and for a folder's.
     int answerFile(const String& path, bool withBody);
     enum class Opened { file, notFound, unavailable };
     // Opens the file a mapped path names below the document root, unless the path is refused
