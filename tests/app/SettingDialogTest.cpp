@@ -196,6 +196,7 @@ TEST_F(SettingDialog, OkStoresTheListingAsADwordAndTheServerListsFromThen) {
         EXPECT_EQ(listingChecked(), on);
         ASSERT_TRUE(clickButton(ok));
         ASSERT_TRUE(dialogHidden());
+        ASSERT_TRUE(logBecomes(restartedText)) << "the server restarted with the new setting";
         DWORD stored = 7;
         EXPECT_TRUE(RegistryValues::readDword(rootKey, "listing", stored));
         EXPECT_EQ(stored, on ? 1u : 0u);
