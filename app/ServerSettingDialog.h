@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/CheckBox.h"
 #include "gui/Font.h"
 #include "gui/IntegerField.h"
 #include "gui/PopupView.h"
@@ -8,8 +9,8 @@
 
 namespace ZARN {
 
-// The dialog that changes the port and the document root. The main window fills the fields,
-// shows it, and registers its own applySettings on OK; Cancel hides it.
+// The dialog that changes the port, the document root and whether folders are listed. The main
+// window fills the fields, shows it, and registers its own applySettings on OK; Cancel hides it.
 class ServerSettingDialog : public PopupView {
 public:
     // Builds the hidden dialog with its children; throws InvalidWindowException when it cannot.
@@ -23,6 +24,7 @@ public:
     MessageFont dialogFont;
     IntegerField portField;
     TextField rootField;
+    CheckBox listingBox; // "List folders"
     PushButton okButton;
     PushButton cancelButton;
 };

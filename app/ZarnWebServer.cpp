@@ -101,6 +101,11 @@ String ZarnWebServer::documentRoot() const {
     return documentRootText;
 }
 
+bool ZarnWebServer::listFolders() const {
+    std::lock_guard<std::mutex> guard(settingsLock);
+    return listing;
+}
+
 String ZarnWebServer::serverName() const {
     return serverNameText;
 }
@@ -113,6 +118,7 @@ void ZarnWebServer::loadSettings() {
         std::lock_guard<std::mutex> guard(settingsLock);
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
+        listing = settings.getListing();
     }
     trace("Port %d\r\n", portNumber);
     trace("Root %s\r\n", documentRootText.getContents());
@@ -210,6 +216,7 @@ LRESULT ZarnWebServer::closeWindow(Event& event) {
 int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->portField.setInteger(port());
     SetWindowTextA(settingDialog->rootField.getHandle(), documentRoot().getContents());
+    settingDialog->listingBox.setChecked(listFolders());
     return settingDialog->popup(action);
 }
 
@@ -227,11 +234,13 @@ int ZarnWebServer::applySettings(Action& action) {
         showMessage("Error", failure, MB_OK);
         return 0;
     }
+    settings.changeListing(settingDialog->listingBox.isChecked());
     stopServer(action);
     {
         std::lock_guard<std::mutex> guard(settingsLock);
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
+        listing = settings.getListing();
     }
     const bool stored = settings.save();
     trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, documentRootText.getContents());

@@ -30,6 +30,7 @@ public:
     uint16_t port() const override;
     String documentRoot() const override;
     String serverName() const override;
+    bool listFolders() const override;
     void appendLog(const char* text) override;
     // Called on the listener's thread: the window is told by a posted message.
     void listenerEnded() override;
@@ -80,6 +81,7 @@ private:
     mutable std::mutex settingsLock;
     String documentRootText;
     uint16_t portNumber = 80;
+    bool listing = false;
 
     DWORD guiThread;
     std::mutex logLock;

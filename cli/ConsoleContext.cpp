@@ -6,10 +6,13 @@
 
 namespace ZARN {
 
-ConsoleContext::ConsoleContext(uint16_t port, const char* documentRoot, std::FILE* logStream)
-    : portNumber(port), root(documentRoot), log(logStream) {}
+ConsoleContext::ConsoleContext(uint16_t port, const char* documentRoot, bool listing,
+                               std::FILE* logStream)
+    : portNumber(port), root(documentRoot), listing(listing), log(logStream) {}
 
-ConsoleContext::~ConsoleContext() { disconnectServerThreads(); }
+ConsoleContext::~ConsoleContext() {
+    disconnectServerThreads();
+}
 
 void ConsoleContext::appendLog(const char* text) {
     String shown = escapeControls(text);

@@ -12,12 +12,14 @@ namespace ZARN {
 // shown as \xHH so that no client can drive the user's terminal.
 class ConsoleContext : public ServerContext {
 public:
-    ConsoleContext(uint16_t port, const char* documentRoot, std::FILE* log);
+    // listing: whether folders without an index.html are listed.
+    ConsoleContext(uint16_t port, const char* documentRoot, bool listing, std::FILE* log);
     ~ConsoleContext() override;
 
     uint16_t port() const override { return portNumber; }
     String documentRoot() const override { return root; }
     String serverName() const override { return String("ZarnWebServer 1.1"); }
+    bool listFolders() const override { return listing; }
     void appendLog(const char* text) override;
 
     // text with every byte below 0x20 but tab, CR and LF, and 0x7F, written as \xHH.
@@ -26,6 +28,7 @@ public:
 private:
     const uint16_t portNumber;
     const String root;
+    const bool listing;
     std::FILE* const log;
     std::mutex logLock;
 };

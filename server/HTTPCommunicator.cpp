@@ -32,6 +32,7 @@ HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
     documentRoot = owner->documentRoot();
     limits = owner->limits();
+    listing = owner->listFolders();
     peerAddress = stream->getPeer().getHostAddress();
     owner->handlerStarted(peerAddress.getContents(), stream); // last: nothing after it can throw
 }
@@ -112,6 +113,7 @@ void HTTPCommunicator::answerRequest(bool withBody) {
         owner->logFormat("    Bad request target: %s\r\n", orNull(shown));
         return;
     }
+    requestPath = path;
     mapRequestPath(path);
     if (withBody) {
         sendResponse(path);

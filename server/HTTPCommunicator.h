@@ -10,10 +10,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ZARN {
 
 class File;
+struct FolderEntry;
 
 // Serves one HTTP/1.0 request on its own thread: reads the head, logs the lines that contain
 // GET, answers GET and HEAD from the document root and anything else with 400, closes the
@@ -35,7 +38,7 @@ public:
     void run() override;
 
     // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for
-    // the 404 answer.
+    // the 404 answer and for a folder's (a 301 or a listing).
     int sendResponse(const String& path);
     int sendHeader(const String& path);
 
@@ -47,7 +50,7 @@ private:
     void logRequestLine(const char* line);
     // The answer to GET (withBody) or HEAD, as the request's Range, If-Range and
     // If-Modified-Since fields ask (200, 206, 304 or 416): 1 when the file was opened, 0 for
-    // the 404 (or 503) answer.
+    // the 404 (or 503) answer and for a folder's.
     int answerFile(const String& path, bool withBody);
     enum class Opened { file, notFound, unavailable };
     // Opens the file a mapped path names below the document root, unless the path is refused
@@ -56,6 +59,21 @@ private:
     Opened openRequested(const String& path, File& file, String& fullPath);
     // The 404 answer, or the 503 one for a failure of the server itself.
     void sendFailure(Opened why, bool withBody);
+    // For a mapped path that opened nothing: when the request names a folder in the root,
+    // answers it and says true: without its trailing slash with 301 to the target with the
+    // slash, with it (the folder has no index.html) with the listing when listing is on.
+    // False when the 404 answer is still due.
+    bool answerFolder(const String& path, bool withBody);
+    // Whether fullPath (the root and mappedPath) names a folder that passes the path check and
+    // really lies in the root or is the root.
+    bool folderInRoot(const std::string& mappedPath, const std::string& fullPath);
+    void sendMoved(const std::string& fullPath, bool withBody);
+    // The listing of the folder at fullPath (the root and folderPath); false when it cannot be
+    // read.
+    bool sendListing(const std::string& folderPath, const std::string& fullPath, bool withBody);
+    // The entries a listing shows, at most limits.maxListingEntries; more tells of others.
+    bool collectEntries(const std::string& folderPath, const std::string& fullPath,
+                        std::vector<FolderEntry>& entries, bool& more);
     // What the head of a file's answer tells of the file.
     struct FileFacts {
         FileTime written;
@@ -97,8 +115,10 @@ private:
     String peerAddress;
     RequestHead request;
     String query; // of the target, with its "?"; kept for the answers that name the target again
+    String requestPath; // the target's path, decoded, before it is mapped
     String documentRoot;
     ServerLimits limits;
+    bool listing = false; // whether folders without an index.html are listed
 };
 
 } // namespace ZARN

@@ -143,6 +143,9 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
     String shownPath =
         escapeForLog(fullPath.getContents(), static_cast<std::size_t>(fullPath.getLength()));
     if (opened != Opened::file) {
+        if (opened == Opened::notFound && answerFolder(path, withBody)) {
+            return 0;
+        }
         sendFailure(opened, withBody);
         owner->logFormat("    Failed to open file: %s\r\n", shownPath.getContents());
         return 0;

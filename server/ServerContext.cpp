@@ -80,6 +80,11 @@ ServerLimits ContextLink::limits() const {
     return context != nullptr ? context->limits() : ServerLimits{};
 }
 
+bool ContextLink::listFolders() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return context != nullptr && context->listFolders();
+}
+
 void ContextLink::listenerEnded() {
     std::lock_guard<std::mutex> guard(lock);
     if (context != nullptr) {

@@ -24,6 +24,8 @@ struct ServerLimits {
     // Of those, the most that connections from one client address may hold; a further
     // connection from it is closed at once, so that one client cannot lock out the others.
     int maxHandlersPerAddress = 32;
+    // The most entries one folder listing shows; the page says when there are more.
+    int maxListingEntries = 10000;
 };
 
 // The owner of a listener and of its connection handlers: the main window, the headless
@@ -41,6 +43,9 @@ public:
     // Texts carry their own "\r\n".
     virtual void appendLog(const char* text) = 0;
     virtual ServerLimits limits() const { return ServerLimits{}; }
+    // Whether a request for a folder without an index.html gets a listing of it instead of
+    // the 404 answer.
+    virtual bool listFolders() const { return false; }
     // Called on the listener's thread when its loop ends other than by stop(): the port could
     // not be used or the listening socket broke. The owner may no longer say "Running".
     virtual void listenerEnded() {}
@@ -74,6 +79,7 @@ public:
     String documentRoot() const;
     String serverName() const;
     ServerLimits limits() const;
+    bool listFolders() const; // false once cut
     void listenerEnded();
 
     // Counts a live handler of a connection from peer (the address's text) on stream, which

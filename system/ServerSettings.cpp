@@ -34,6 +34,7 @@ const char* const ServerSettings::portSection = "ZarnWebServer";
 const char* const ServerSettings::portValue = "port";
 const char* const ServerSettings::rootSection = "Document";
 const char* const ServerSettings::rootValue = "root";
+const char* const ServerSettings::listingValue = "listing";
 const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
 const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
 
@@ -80,6 +81,8 @@ void ServerSettings::load() {
     profile.getStringValue(rootSection, rootValue, defaultRoot.getContents(), buffer,
                            sizeof buffer);
     documentRoot = buffer; // throws OutOfMemoryException when the copy fails
+
+    listing = profile.getIntValue(rootSection, listingValue, 0) == 1;
 }
 
 const char* ServerSettings::change(const char* portText, const char* rootText) {
@@ -102,7 +105,8 @@ const char* ServerSettings::change(const char* portText, const char* rootText) {
 bool ServerSettings::save() const {
     bool portSaved = profile.setIntValue(portSection, portValue, port);
     bool rootSaved = profile.setStringValue(rootSection, rootValue, getDocumentRoot());
-    return portSaved && rootSaved;
+    bool listingSaved = profile.setIntValue(rootSection, listingValue, listing ? 1 : 0);
+    return portSaved && rootSaved && listingSaved;
 }
 
 const char* ServerSettings::getDocumentRoot() const {

@@ -9,15 +9,17 @@ namespace ZARN {
 
 class Profile;
 
-// The server's two persistent settings, the TCP port and the document root, read through a
-// profile as the main window reads them at start-up and checked and stored as the settings
-// dialog does on OK. Shared by the GUI program and the headless one.
+// The server's persistent settings, the TCP port, the document root and whether folders without
+// an index.html are listed, read through a profile as the main window reads them at start-up and
+// checked and stored as the settings dialog does on OK. Shared by the GUI program and the headless
+// one.
 class ServerSettings : public Object {
 public:
     static const char* const portSection;        // "ZarnWebServer"
     static const char* const portValue;          // "port"
     static const char* const rootSection;        // "Document"
     static const char* const rootValue;          // "root"
+    static const char* const listingValue;       // "listing", in rootSection
     static const char* const invalidPortMessage; // "Invalid port number."
     static const char* const missingRootMessage; // "Document root path does not exist."
     // The document root is read into a buffer of this size, so a root must be shorter.
@@ -40,21 +42,27 @@ public:
     // the system choose). Answers as checkPort does.
     static const char* checkPortArgument(const char* text, uint16_t& port);
 
-    // Reads both settings; what is missing, unreadable or out of range gives the default.
+    // Reads the settings; what is missing, unreadable or out of range gives the default. The
+    // listing is on only for a stored integer 1: absent, another number or another type is off.
     void load();
     // Checks both texts and, when both pass, takes them; a null text keeps the current value.
     // Answers null, or the message of the first check that failed: then nothing changes.
     const char* change(const char* portText, const char* rootText);
-    // Stores both settings; false when either write failed.
+    // Takes whether folders are listed; there is nothing to check.
+    void changeListing(bool on) { listing = on; }
+    // Stores the settings (the listing as the integer 0 or 1); false when any write failed.
     bool save() const;
 
     uint16_t getPort() const { return port; }
     const char* getDocumentRoot() const;
+    // Off until load or changeListing says otherwise.
+    bool getListing() const { return listing; }
 
 private:
     const Profile& profile;
     uint16_t port;
     String documentRoot;
+    bool listing = false;
 };
 
 } // namespace ZARN

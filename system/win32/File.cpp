@@ -1,4 +1,5 @@
 #include "system/File.h"
+#include "system/win32/WideName.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,36 +20,6 @@ bool isShortage(DWORD error) {
     default:
         return false;
     }
-}
-
-// Appends length bytes of text converted from codePage; false when they are not valid there.
-bool appendWide(std::wstring& wide, const char* text, int length, UINT codePage, DWORD flags) {
-    if (length == 0) {
-        return true;
-    }
-    int count = MultiByteToWideChar(codePage, flags, text, length, nullptr, 0);
-    if (count <= 0) {
-        return false;
-    }
-    std::size_t at = wide.size();
-    wide.resize(at + static_cast<std::size_t>(count));
-    return MultiByteToWideChar(codePage, flags, text, length, &wide[at], count) == count;
-}
-
-// The path in UTF-16 when its name part is valid UTF-8 beyond ASCII: the folder part in the
-// ANSI code page, the name in UTF-8. False when the ANSI call opens it as well.
-bool widenName(const char* path, std::size_t nameStart, std::wstring& wide) {
-    const char* name = path + nameStart;
-    bool ascii = true;
-    for (const char* p = name; *p != '\0'; ++p) {
-        ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
-    }
-    if (ascii) {
-        return false;
-    }
-    return appendWide(wide, path, static_cast<int>(nameStart), CP_ACP, 0) &&
-           appendWide(wide, name, static_cast<int>(std::strlen(name)), CP_UTF8,
-                      MB_ERR_INVALID_CHARS);
 }
 
 } // namespace

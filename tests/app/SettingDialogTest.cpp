@@ -151,3 +151,69 @@ TEST_F(SettingDialog, OkThatCannotStoreTheSettingsSaysSoAndStillRestartsWithThem
     // The port's key took its value; the root's kept the old one.
     EXPECT_EQ(stored(), std::to_string(newPort) + " " + documentRoot);
 }
+
+namespace {
+
+RECT rectIn(HWND dialog, HWND child) {
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+} // namespace
+
+TEST_F(SettingDialog, TheListFoldersBoxFitsBelowTheFieldsAboveTheButtons) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    RECT client = {};
+    ASSERT_TRUE(GetClientRect(dialog, &client));
+    const RECT box = rectIn(dialog, listingBox);
+    EXPECT_GT(box.right - box.left, 0);
+    EXPECT_GT(box.bottom - box.top, 0);
+    EXPECT_GE(box.left, client.left);
+    EXPECT_LE(box.right, client.right);
+    for (HWND field : {portField, rootField}) {
+        EXPECT_GE(box.top, rectIn(dialog, field).bottom);
+    }
+    for (HWND button : {ok, cancel}) {
+        EXPECT_LE(box.bottom, rectIn(dialog, button).top);
+    }
+    EXPECT_TRUE(IsWindowVisible(listingBox));
+}
+
+TEST_F(SettingDialog, OkStoresTheListingAsADwordAndTheServerListsFromThen) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HttpResponse response;
+    ASSERT_TRUE(HttpClient(port).get("/sub/", response));
+    EXPECT_EQ(response.status, 404) << "no index.html there, and listing is off at first";
+
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_EQ(listingChecked(), !on) << "the box shows the setting in use";
+        ASSERT_TRUE(clickButton(listingBox));
+        EXPECT_EQ(listingChecked(), on);
+        ASSERT_TRUE(clickButton(ok));
+        ASSERT_TRUE(dialogHidden());
+        ASSERT_TRUE(logBecomes(restartedText)) << "the server restarted with the new setting";
+        DWORD stored = 7;
+        EXPECT_TRUE(RegistryValues::readDword(rootKey, "listing", stored));
+        EXPECT_EQ(stored, on ? 1u : 0u);
+        ASSERT_TRUE(HttpClient(port).get("/sub/", response));
+        EXPECT_EQ(response.status, on ? 200 : 404);
+        EXPECT_EQ(response.body.find("<a href=\"page.html\">page.html</a>") != std::string::npos,
+                  on)
+            << response.body;
+    }
+}
+
+TEST_F(SettingDialog, AStoredListingIsShownAndUsedAtStart) {
+    ASSERT_TRUE(RegistryValues::writeDword(rootKey, "listing", 1));
+    ASSERT_NO_FATAL_FAILURE(start());
+    HttpResponse response;
+    ASSERT_TRUE(HttpClient(port).get("/sub/", response));
+    EXPECT_EQ(response.status, 200);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(listingChecked());
+}

@@ -27,6 +27,12 @@ protected:
         cancel = GetDlgItem(dialog, IDCANCEL);
         ASSERT_EQ(Driver::windowText(ok), "OK");
         ASSERT_EQ(Driver::windowText(cancel), "Cancel");
+        listingBox = Driver::findChild(dialog, {0, "Button", "List folders"});
+        ASSERT_NE(listingBox, nullptr);
+    }
+
+    bool listingChecked() const {
+        return SendMessageA(listingBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
 
     void type(const std::string& portText, const std::string& rootText) {
@@ -57,6 +63,7 @@ protected:
     HWND rootField = nullptr;
     HWND ok = nullptr;
     HWND cancel = nullptr;
+    HWND listingBox = nullptr;
 };
 
 } // namespace ZARN::EndToEnd

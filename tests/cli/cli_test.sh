@@ -13,6 +13,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
 
 mkdir -p "$work/root/sub"
+printf 'x' > "$work/root/sub/x.txt"
 printf 'alpha\n' > "$work/root/a.txt"
 printf '<p>index</p>' > "$work/root/index.html"
 
@@ -57,6 +58,7 @@ await() {
 }
 
 check "--help exits 0" bash -c "'$server' --help | grep -q 'Usage: zarnwebserver'"
+check "--help names --list" bash -c "'$server' --help | grep -q '^--list lists the folders'"
 check "--version names the version" bash -c "'$server' --version | grep -qE '^zarnwebserver [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$'"
 check "--version lists the version resource's strings" bash -c "'$server' --version | grep -qE '^ProductVersion +[0-9]+, [0-9]+, [0-9]+, [0-9]+$'"
 "$server" --bogus >/dev/null 2>&1; check "an unknown option exits 2" test $? -eq 2
@@ -85,7 +87,7 @@ check "--save with a missing root exits 2 and stores nothing" \
   bash -c "[ $status -eq 2 ] && ! find '$XDG_CONFIG_HOME' -type f 2>/dev/null | grep -q ."
 saved_port=$((20000 + RANDOM % 40000))
 : >"$work/err"
-"$server" --port "$saved_port" --root "$work/root" --save >/dev/null 2>>"$work/err" &
+"$server" --port "$saved_port" --root "$work/root" --list --save >/dev/null 2>>"$work/err" &
 pid=$!
 for _ in $(seq 50); do grep -q serving "$work/err" 2>/dev/null && break; sleep 0.1; done
 kill -TERM "$pid"; wait "$pid"
@@ -95,7 +97,11 @@ pid=$!
 for _ in $(seq 50); do grep -q serving "$work/err" 2>/dev/null && break; sleep 0.1; done
 check "a later run serves the saved root on the saved port" \
   bash -c "printf 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/tcp/127.0.0.1/$saved_port && grep -q 'serving $work/root at http://127.0.0.1:$saved_port/' '$work/err'"
+answer=$(request "$saved_port" 'GET /sub/ HTTP/1.0\r\n\r\n')
+check "a later run lists folders as --list --save stored" \
+  bash -c "printf '%s' \"\$1\" | grep -qF '<a href=\"x.txt\">x.txt</a>'" _ "$answer"
 kill -TERM "$pid"; wait "$pid"
+rm -rf "$XDG_CONFIG_HOME" # the runs below start from the first-start settings
 
 # Serving, the log on standard output, escaping of what a client sent.
 if start --root "$work/root"; then
@@ -108,6 +114,13 @@ if start --root "$work/root"; then
   check "the log shows the transfer" grep -qF "    Transfer completed $work/root\\a.txt  6 bytes" "$work/out"
   check "control characters from a client are shown as \\xHH" grep -qF 'GET /x\x01\x1B[2J HTTP/1.0' "$work/out"
   check "no raw escape character reaches the terminal" bash -c "! grep -q $'\x1b' '$work/out'"
+  answer=$(request "$port" 'GET /sub?q HTTP/1.0\r\n\r\n')
+  check "a folder without its slash is moved to the name with it" \
+    bash -c "printf '%s' \"\$1\" | grep -q \$'^HTTP/1.0 301 Moved Permanently\r\$' && printf '%s' \"\$1\" | grep -q \$'^Location: /sub/?q\r\$'" _ "$answer"
+  answer=$(request "$port" 'GET /sub/ HTTP/1.0\r\n\r\n')
+  check "without --list a folder without index.html is not found" \
+    bash -c "printf '%s' \"\$1\" | grep -q '^HTTP/1.0 404 Not Found'" _ "$answer"
+  check "the log shows the move" grep -qxF "    Moved $work/root\\sub to /sub/?q"$'\r' "$work/out"
 
   # A port in use: the log texts, the reason on standard error, exit status 1.
   "$server" --port "$port" --root "$work/root" >"$work/out2" 2>"$work/err2"; status=$?
@@ -121,6 +134,22 @@ if start --root "$work/root"; then
   check "SIGTERM stops the server with status 0" test "$status" = 0
 else
   fail "the server did not start"
+fi
+
+# --list: a folder without index.html is listed, and the listing logged.
+if start --root "$work/root" --list; then
+  answer=$(request "$port" 'GET /sub/ HTTP/1.0\r\n\r\n')
+  check "--list lists a folder without index.html" \
+    bash -c "printf '%s' \"\$1\" | grep -qF '<a href=\"x.txt\">x.txt</a>'" _ "$answer"
+  answer=$(request "$port" 'GET / HTTP/1.0\r\n\r\n')
+  check "--list still serves a folder's index.html" test "${answer: -12}" = '<p>index</p>'
+  wait_for "$work/out" 'Listing sent'
+  check "the listing is logged with its count" \
+    grep -qxF "    Listing sent $work/root\\sub\\  1 entries"$'\r' "$work/out"
+  kill -TERM "$pid"
+  await "$pid"
+else
+  fail "the server did not start with --list"
 fi
 
 # SIGINT while a client holds a connection open; --trace on standard error.

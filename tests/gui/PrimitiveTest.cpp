@@ -1,6 +1,7 @@
 #include "ControlTest.h"
 
 #include "gui/Button.h"
+#include "gui/CheckBox.h"
 #include "gui/PushButton.h"
 #include "gui/Static.h"
 
@@ -190,4 +191,26 @@ TEST(Primitive, SubclassInstallsTheToolkitProcedureOnceAndGivesTheOwnOneBack) {
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("again"));
     EXPECT_EQ(windowText(edit), "again");
     DestroyWindow(edit);
+}
+
+TEST(CheckBox, IsAnAutoCheckBoxThatKeepsItsStateAndReportsClicks) {
+    ControlFrame frame;
+    Args args;
+    CheckBox box;
+    ASSERT_EQ(box.create(frame.get(), "List folders", args), 1);
+    const LONG style = GetWindowLongA(box.getHandle(), GWL_STYLE);
+    EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_NE(style & WS_TABSTOP, 0);
+    EXPECT_FALSE(box.isChecked());
+    box.setChecked(true);
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_EQ(SendMessageA(box.getHandle(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    box.setChecked(false);
+    EXPECT_FALSE(box.isChecked());
+    Recorder clicked;
+    box.addCallback(Names::activateCallback, &clicked, &Recorder::record, 9);
+    SendMessageA(box.getHandle(), BM_CLICK, 0, 0); // checks it, as a click by the user does
+    EXPECT_TRUE(box.isChecked());
+    ASSERT_EQ(clicked.calls.size(), 1u);
+    EXPECT_EQ(clicked.calls[0].data, 9);
 }

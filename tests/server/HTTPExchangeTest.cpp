@@ -99,11 +99,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "HEAD /nope.txt HTTP/1.0\r\n\r\n",
                  notFound,
                  {"    Failed to open file: <root>" + sep + "nope.txt\r\n"}},
+        // A folder named without its slash is sent on to the name with it.
         Exchange{"Folder",
                  "GET /sub HTTP/1.0\r\n\r\n",
-                 notFound + notFoundBody,
+                 "HTTP/1.0 301 Moved Permanently\r\nLocation: /sub/\r\nContent-Type: "
+                 "text/html\r\nContent-Length: 51\r\n\r\n"
+                 "<html><body><a href=\"/sub/\">/sub/</a></body></html>",
                  {"<date> [127.0.0.1]  GET /sub HTTP/1.0\r\n",
-                  "    Failed to open file: <root>" + sep + "sub\r\n"}},
+                  "    Moved <root>" + sep + "sub to /sub/\r\n"}},
         Exchange{"DotDot",
                  "GET /sub/../secret.txt HTTP/1.0\r\n\r\n",
                  notFound + notFoundBody,

@@ -65,3 +65,44 @@ INSTANTIATE_TEST_SUITE_P(
         Linked{"ALinkToASiblingWhoseNameExtendsTheRoots", "root", "/link-to-sibling.html", nullptr},
         Linked{"ARootThatIsALink", "root-link", "/sub/deep.html", "deep\n"},
         Linked{"ALinkOutOfARootThatIsALink", "root-link", "/link-outside.html", nullptr}));
+
+namespace {
+
+struct LinkedFolder {
+    const char* name;
+    const char* request;
+    const char* statusLine; // of the answer
+    const char* logged;     // the start of the log's last text
+};
+
+void PrintTo(const LinkedFolder& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LinkedFolders : public ServerFixture, public testing::WithParamInterface<LinkedFolder> {};
+
+} // namespace
+
+// With listing on, a folder link that stays inside is redirected and listed like a folder; one
+// that leads out is neither.
+TEST_P(LinkedFolders, InsideIsAnsweredOutsideIsNotFound) {
+    const LinkedFolder& c = GetParam();
+    ASSERT_FALSE(linkTree().empty()) << "run through ctest: a fixture step makes the tree";
+    startServer(ServerLimits{}, linkTree() + "/root");
+    context->setListing(true);
+    std::string response = exchange(std::string("GET ") + c.request + " HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(response.substr(0, response.find("\r\n") + 2), c.statusLine) << response;
+    ASSERT_TRUE(context->waitForLog(2));
+    EXPECT_EQ(context->log()[1].rfind(c.logged, 0), 0u) << context->log()[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HTTPCommunicator, LinkedFolders,
+    testing::Values(LinkedFolder{"ALinkInsideIsMoved", "/link-to-sub",
+                                 "HTTP/1.0 301 Moved Permanently\r\n", "    Moved "},
+                    LinkedFolder{"ALinkInsideIsListed", "/link-to-sub/", "HTTP/1.0 200 OK\r\n",
+                                 "    Listing sent "},
+                    LinkedFolder{"ALinkOutsideIsNotMoved", "/link-outside-folder",
+                                 "HTTP/1.0 404 Not Found\r\n", "    Failed to open file: "},
+                    LinkedFolder{"ALinkOutsideIsNotListed", "/link-outside-folder/",
+                                 "HTTP/1.0 404 Not Found\r\n", "    Failed to open file: "}));

@@ -92,3 +92,41 @@ TEST_F(ServerSettingsTest, ChangedSettingsAreSavedAndSurviveANewStart) {
     ASSERT_EQ(next.change(nullptr, defaultRoot().c_str()), nullptr);
     EXPECT_EQ(next.getPort(), 9090);
 }
+
+TEST_F(ServerSettingsTest, TheListingIsOnOnlyForAStoredOne) {
+    const struct {
+        const char* what;
+        bool store;
+        int32_t value;    // stored as an integer, unless text is set
+        const char* text; // stored as a text instead
+        bool listing;
+    } cases[] = {
+        {"absent", false, 0, nullptr, false},    {"one", true, 1, nullptr, true},
+        {"zero", true, 0, nullptr, false},       {"another number", true, 2, nullptr, false},
+        {"minus one", true, -1, nullptr, false}, {"a text", true, 0, "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.text != nullptr) {
+            ASSERT_TRUE(profile.setStringValue("Document", "listing", c.text));
+        } else if (c.store) {
+            ASSERT_TRUE(profile.setIntValue("Document", "listing", c.value));
+        }
+        ServerSettings settings(profile);
+        settings.load();
+        EXPECT_EQ(settings.getListing(), c.listing);
+    }
+}
+
+TEST_F(ServerSettingsTest, TheListingIsSavedAsZeroOrOneBesideTheRoot) {
+    for (bool on : {true, false}) {
+        ServerSettings settings(profile);
+        settings.load();
+        settings.changeListing(on);
+        ASSERT_TRUE(settings.save());
+        EXPECT_EQ(profile.getIntValue("Document", "listing", 7), on ? 1 : 0);
+        ServerSettings again(profile);
+        again.load();
+        EXPECT_EQ(again.getListing(), on);
+    }
+}

@@ -24,6 +24,9 @@ public:
     String documentRoot() const override { return String(root.c_str()); }
     String serverName() const override { return String("ZarnWebServer 1.1"); }
     ServerLimits limits() const override { return serverLimits; }
+    bool listFolders() const override { return listing; }
+    // What later connections are told: whether folders are listed.
+    void setListing(bool on) { listing = on; }
     void appendLog(const char* text) override {
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -56,6 +59,7 @@ private:
     mutable std::condition_variable changed;
     std::vector<std::string> texts;
     std::atomic<int> endings{0};
+    std::atomic<bool> listing{false};
 };
 
 } // namespace ZARN::test

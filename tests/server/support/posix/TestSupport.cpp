@@ -125,4 +125,6 @@ void ScratchFolder::makeFolder(const std::string& relative) const {
     std::filesystem::create_directories(native(relative));
 }
 
+void ScratchFolder::hide(const std::string&) const {}
+
 } // namespace ZARN::test

@@ -133,11 +133,27 @@ std::string ScratchFolder::native(const std::string& relative) const {
     return path;
 }
 
-// relative is UTF-8, so that a test can make a file whose name is outside the ANSI code page.
+// The native path in UTF-16: the root in the ANSI code page, the relative part in UTF-8.
+std::wstring ScratchFolder::wide(const std::string& relative) const {
+    std::string path = native(relative);
+    std::wstring result(path.size(), L'\0');
+    int rootLength = static_cast<int>(root.size());
+    int n = MultiByteToWideChar(CP_ACP, 0, path.data(), rootLength, result.data(), rootLength);
+    int rest = static_cast<int>(path.size()) - rootLength;
+    n += MultiByteToWideChar(CP_UTF8, 0, path.data() + rootLength, rest, result.data() + n, rest);
+    result.resize(static_cast<std::size_t>(n));
+    return result;
+}
+
 void ScratchFolder::write(const std::string& relative, const std::string& contents) const {
-    std::u8string name(relative.begin(), relative.end());
-    std::filesystem::path path = std::filesystem::path(root) / std::filesystem::path(name);
-    std::ofstream(path.make_preferred(), std::ios::binary) << contents;
+    HANDLE file = CreateFileW(wide(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
+    CloseHandle(file);
 }
 
 bool ScratchFolder::writeSparse(const std::string& relative, uint64_t size) const {
@@ -156,8 +172,9 @@ bool ScratchFolder::writeSparse(const std::string& relative, uint64_t size) cons
 }
 
 void ScratchFolder::setModified(const std::string& relative, int64_t unixSeconds) const {
-    HANDLE file = CreateFileA(native(relative).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Backup semantics open folders too.
+    HANDLE file = CreateFileW(wide(relative).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return;
     }
@@ -168,7 +185,13 @@ void ScratchFolder::setModified(const std::string& relative, int64_t unixSeconds
 }
 
 void ScratchFolder::makeFolder(const std::string& relative) const {
-    std::filesystem::create_directories(native(relative));
+    std::filesystem::create_directories(std::filesystem::path(wide(relative)));
+}
+
+void ScratchFolder::hide(const std::string& relative) const {
+    std::wstring path = wide(relative);
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
 }
 
 } // namespace ZARN::test

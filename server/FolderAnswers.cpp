@@ -1,0 +1,174 @@
+// The answers of HTTPCommunicator for folders: the redirect that adds the missing slash, and
+// the listing of a folder without an index.html.
+#include "server/HTTPCommunicator.h"
+
+#include "core/Trace.h"
+#include "server/FolderListing.h"
+#include "server/LogText.h"
+#include "server/RequestPath.h"
+#include "system/Date.h"
+#include "system/FinalPath.h"
+#include "system/FolderEntries.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace ZARN {
+
+namespace {
+
+constexpr char indexName[] = "index.html";
+
+const char* textOf(const String& s) {
+    return s.getContents() != nullptr ? s.getContents() : "";
+}
+
+// A header value made of what a client sent: blanks, control bytes and bytes beyond ASCII as
+// %XX, so that the value stays one line of the head and means the same.
+std::string headerSafe(const char* text, std::size_t length) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string safe;
+    for (std::size_t i = 0; i < length; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c <= 0x20 || c >= 0x7F) {
+            safe += '%';
+            safe += hex[c >> 4];
+            safe += hex[c & 0xF];
+        } else {
+            safe += static_cast<char>(c);
+        }
+    }
+    return safe;
+}
+
+String shownForLog(const std::string& text) {
+    return escapeForLog(text.c_str(), text.size());
+}
+
+} // namespace
+
+bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
+    const char* asked = textOf(requestPath);
+    std::size_t length = std::strlen(asked);
+    if (length == 0) {
+        return false;
+    }
+    if (asked[length - 1] != '/') {
+        std::string fullPath = std::string(textOf(documentRoot)) + textOf(path);
+        if (!folderInRoot(textOf(path), fullPath)) {
+            return false;
+        }
+        sendMoved(fullPath, withBody);
+        return true;
+    }
+    // The mapped path names the folder's index.html, which is not there.
+    std::string folderPath(textOf(path));
+    if (!listing || folderPath.size() < sizeof indexName - 1) {
+        return false;
+    }
+    folderPath.resize(folderPath.size() - (sizeof indexName - 1));
+    std::string fullPath = std::string(textOf(documentRoot)) + folderPath;
+    if (!folderInRoot(folderPath, fullPath)) {
+        return false;
+    }
+    return sendListing(folderPath, fullPath, withBody);
+}
+
+// A folder link that leads out of the root is not followed, as a file link is not.
+bool HTTPCommunicator::folderInRoot(const std::string& mappedPath, const std::string& fullPath) {
+    if (isRefusedPath(mappedPath.c_str(), static_cast<int>(fullPath.size()))) {
+        return false;
+    }
+    std::size_t nameStart = static_cast<std::size_t>(documentRoot.getLength());
+    String root, real;
+    if (!isFolder(fullPath.c_str(), nameStart) ||
+        !resolveFolder(documentRoot.getContents(), root) ||
+        !resolveFolderName(fullPath.c_str(), nameStart, real)) {
+        return false;
+    }
+    if (std::strcmp(real.getContents(), root.getContents()) == 0 ||
+        isBelowFolder(real.getContents(), root.getContents())) {
+        return true;
+    }
+    trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.c_str());
+    return false;
+}
+
+// The target as the client sent it with a slash before its query.
+void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
+    const char* target = textOf(request.getTarget());
+    std::string location = headerSafe(target, std::strcspn(target, "?#")) + "/" +
+                           headerSafe(textOf(query), static_cast<std::size_t>(query.getLength()));
+    std::string shown = escapeHtml(location.data(), location.size());
+    std::string body = "<html><body><a href=\"" + shown + "\">" + shown + "</a></body></html>";
+    std::string answer =
+        "HTTP/1.0 301 Moved Permanently\r\nLocation: " + location +
+        "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n";
+    if (withBody) {
+        answer += body;
+    }
+    stream->send(answer.data(), static_cast<int>(answer.size()), 0, 30);
+    owner->logFormat("    Moved %s to %s\r\n", textOf(shownForLog(fullPath)),
+                     textOf(shownForLog(location)));
+}
+
+// Left out: hidden entries, names that no request could reach (a separator in them, or what
+// the path check refuses, a name too long for the root among them).
+bool HTTPCommunicator::collectEntries(const std::string& folderPath, const std::string& fullPath,
+                                      std::vector<FolderEntry>& entries, bool& more) {
+    const std::size_t limit = static_cast<std::size_t>(limits.maxListingEntries);
+    more = false;
+    return readFolder(
+        fullPath.c_str(), static_cast<std::size_t>(documentRoot.getLength()),
+        [&](FolderEntry& entry) {
+            std::string mapped = folderPath + entry.name;
+            if (entry.hidden || entry.name.find_first_of("/\\") != std::string::npos ||
+                isRefusedPath(mapped.c_str(),
+                              static_cast<int>(fullPath.size() + entry.name.size()))) {
+                return true;
+            }
+            if (entries.size() == limit) {
+                more = true;
+                return false;
+            }
+            entries.push_back(std::move(entry));
+            return true;
+        });
+}
+
+bool HTTPCommunicator::sendListing(const std::string& folderPath, const std::string& fullPath,
+                                   bool withBody) {
+    std::vector<FolderEntry> entries;
+    bool more = false;
+    if (!collectEntries(folderPath, fullPath, entries, more)) {
+        return false;
+    }
+    sortForListing(entries);
+    const std::string title = textOf(requestPath);
+    std::string page = formatListing(title, title != "/", entries, more ? entries.size() : 0);
+    Date now(1);
+    String name = owner->serverName();
+    std::string answer = std::string("HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ") +
+                         textOf(name) + " \r\nDate: " + now.getText() +
+                         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                         std::to_string(page.size()) + "\r\n\r\n";
+    if (!withBody) {
+        stream->send(answer.data(), static_cast<int>(answer.size()), 0, 30);
+        return true;
+    }
+    answer += page;
+    int sent = stream->send(answer.data(), static_cast<int>(answer.size()), 0, limits.stallSeconds);
+    String shown = shownForLog(fullPath);
+    if (sent == static_cast<int>(answer.size())) {
+        owner->logFormat("    Listing sent %s  %d entries\r\n", textOf(shown),
+                         static_cast<int>(entries.size()));
+    } else {
+        owner->logFormat("    Listing aborted %s\r\n", textOf(shown));
+    }
+    return true;
+}
+
+} // namespace ZARN

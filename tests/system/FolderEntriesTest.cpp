@@ -1,0 +1,89 @@
+// Folders as the server looks at them: what isFolder tells and what readFolder hands over.
+#include "system/FolderEntries.h"
+
+#include "TemporaryDirectory.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+using namespace ZARN;
+
+namespace {
+
+constexpr int64_t november1994 = 784111777; // Sun, 06 Nov 1994 08:49:37 GMT
+constexpr uint64_t november1994Ticks = 784111777ULL * 10000000ULL + 116444736000000000ULL;
+
+uint64_t ticksOf(const FileTime& time) {
+    return (static_cast<uint64_t>(time.highDateTime) << 32) | time.lowDateTime;
+}
+
+std::map<std::string, FolderEntry> readAll(const std::string& path) {
+    std::map<std::string, FolderEntry> entries;
+    EXPECT_TRUE(readFolder(path.c_str(), path.size(), [&](FolderEntry& entry) {
+        entries[entry.name] = entry;
+        return true;
+    }));
+    return entries;
+}
+
+} // namespace
+
+TEST(FolderEntries, IsFolderTellsFoldersFromFilesAndNothing) {
+    TemporaryDirectory scratch;
+    std::filesystem::create_directory(scratch.getPath() / "sub");
+    scratch.write("file.txt", "x");
+    const std::string base = scratch.getPath().string();
+    const struct {
+        std::string path;
+        bool folder;
+    } cases[] = {
+        {base, true},
+        {base + "\\sub", true},
+        {base + "\\sub\\", true},
+        {base + "/sub", true},
+        {base + "\\file.txt", false},
+        {base + "\\missing", false},
+        {base + "\\missing\\sub", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isFolder(c.path.c_str(), base.size()), c.folder) << c.path;
+    }
+}
+
+TEST(FolderEntries, FilesAndFoldersComeWithSizeAndTime) {
+    TemporaryDirectory scratch;
+    std::filesystem::create_directory(scratch.getPath() / "sub");
+    ASSERT_TRUE(setLastWriteTime(scratch.write("five.txt", "12345").c_str(), november1994));
+    scratch.write("empty.txt", "");
+    auto entries = readAll(scratch.getPath().string());
+    ASSERT_EQ(entries.size(), 3u) << "without . and ..";
+    EXPECT_TRUE(entries["sub"].folder);
+    EXPECT_EQ(entries["sub"].size, 0u);
+    EXPECT_FALSE(entries["five.txt"].folder);
+    EXPECT_EQ(entries["five.txt"].size, 5u);
+    EXPECT_EQ(ticksOf(entries["five.txt"].lastWrite), november1994Ticks);
+    EXPECT_EQ(entries["empty.txt"].size, 0u);
+    for (const auto& [name, entry] : entries) {
+        EXPECT_FALSE(entry.hidden) << name;
+    }
+}
+
+TEST(FolderEntries, TakeEndsTheWalkAndAMissingFolderCannotBeRead) {
+    TemporaryDirectory scratch;
+    for (const char* name : {"a", "b", "c"}) {
+        scratch.write(name, "x");
+    }
+    const std::string path = scratch.getPath().string();
+    int calls = 0;
+    EXPECT_TRUE(readFolder(path.c_str(), path.size(), [&](FolderEntry&) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+    const std::string missing = path + "\\missing";
+    EXPECT_FALSE(readFolder(missing.c_str(), path.size(), [](FolderEntry&) { return true; }));
+    const std::string file = scratch.file("a");
+    EXPECT_FALSE(readFolder(file.c_str(), path.size(), [](FolderEntry&) { return true; }));
+}
