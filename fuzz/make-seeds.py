@@ -86,6 +86,9 @@ SEEDS = {
     # The first byte is the reader's buffer size less one: 260 bytes do not fit, so 63 and 4.
     "registry_value": [b"\x3f" + v for v in VALUES] + [b"\x04REG_SZ 4\n/srv\n",
                                                       b"\x03REG_SZ 4\n/srv\n"],
+    # The Range field and HTTP dates: the rows of their table tests, when they land.
+    # "range_header": [b"bytes=0-9", b"bytes=5-", b"bytes=-3", ...],
+    # "http_date": [b"Sun, 06 Nov 1994 08:49:37 GMT", ...],
 }
 
 
