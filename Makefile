@@ -1,5 +1,5 @@
 # The two commands of the README, and a few conveniences around the CMake presets.
-.PHONY: run test deps native asan tsan windows windows64 clean
+.PHONY: run test deps native asan tsan windows windows64 fuzz clean
 
 PORT ?= 8080
 ROOT ?= www
@@ -18,6 +18,13 @@ deps:
 
 native asan tsan windows windows64:
 	scripts/test.sh $@
+
+# Runs the fuzz targets (FUZZ_TARGETS, default all) for FUZZ_SECONDS each, at once as far as the
+# cores allow; make test runs them for 20 seconds.
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?=
+fuzz:
+	scripts/fuzz.sh $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -10,6 +10,8 @@ native_pkgs=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev pkg
 win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb xauth)
 # The 64-bit compiler only checks that the Windows code builds for 64 bits too.
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
+# The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+fuzz_pkgs=(clang libclang-rt-14-dev)
 extra_pkgs=(curl x11-apps imagemagick)
 # The soak's clients: python3 sockets and aria2c's segmented downloads.
 extra_pkgs+=(python3 aria2)
@@ -25,7 +27,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
 
-for p in "${native_pkgs[@]}" "${win_pkgs[@]}" "${win64_pkgs[@]}" "${extra_pkgs[@]}"; do
+for p in "${native_pkgs[@]}" "${win_pkgs[@]}" "${win64_pkgs[@]}" "${fuzz_pkgs[@]}" \
+  "${extra_pkgs[@]}"; do
   have "$p" || missing+=("$p")
 done
 # node and npm may come from elsewhere than Debian's packages (whose npm would not install

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native under AddressSanitizer + UBSan, the server
-# tests under ThreadSanitizer, the 32-bit Windows build under Wine, and a 64-bit Windows build.
-# Runs all of them even when one fails, then prints a summary and exits non-zero if any build
-# or test failed.
-# Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows windows64; default: all)
+# tests under ThreadSanitizer, the 32-bit Windows build under Wine, a 64-bit Windows build, and
+# a short run of the fuzz targets (scripts/fuzz.sh, FUZZ_SECONDS each, default 20). Runs all of
+# them even when one fails, then prints a summary and exits non-zero if any build or test
+# failed.
+# Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows windows64 fuzz; default: all)
 # windows64 only builds: it checks that the Windows code compiles for 64 bits.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,12 +13,21 @@ cd "$root"
 "$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
 
 suites=("$@")
-[ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows windows64)
+[ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows windows64 fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A result
 run_suite() {
   local s=$1
+  if [ "$s" = fuzz ]; then
+    echo "=== fuzz: build and run the fuzz targets ==="
+    if "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"; then
+      result[$s]="passed"
+    else
+      result[$s]="fuzz failed"
+    fi
+    return
+  fi
   echo "=== $s: configure and build ==="
   if ! cmake --preset "$s" >"build-$s.configure.log" 2>&1; then
     cat "build-$s.configure.log"; result[$s]="configure failed"; return

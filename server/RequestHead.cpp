@@ -56,11 +56,11 @@ void RequestHead::takeRequestLine(const char* line) {
     if (line[0] == '\0') {
         return;
     }
-    StringTokenizer methodTokens(line, " \t,");
-    const char* rest = methodTokens.nextToken(method);
-    if (rest == nullptr) {
-        return;
-    }
+    // The method is a plain word: a quote groups nothing in it, so it never holds a blank.
+    const char* start = line + std::strspn(line, " \t,");
+    std::size_t length = std::strcspn(start, " \t,");
+    method = String(std::string(start, length).c_str());
+    const char* rest = start + length;
     while (*rest == ',' || *rest == ' ' || *rest == '\t') {
         ++rest; // "GET,/x" asks for /x as "GET /x" does
     }

@@ -74,6 +74,9 @@ TEST(RequestHead, TheRequestLineAndTheFieldsItAnswersTo) {
         {{"GET\t/a.txt\tHTTP/1.0\r\n"}, "GET", "/a.txt", "", "", ""},
         {{"GET \"/sp ace.txt\" HTTP/1.0\r\n"}, "GET", "/sp ace.txt", "", "", ""},
         {{"GET\r\n"}, "GET\r\n", "", "", "", ""},
+        // The method ends at the first blank, tab or comma, quoted or not.
+        {{"\"GET\"\t/x HTTP/1.0\r\n"}, "\"GET\"", "/x", "", "", ""},
+        {{"\"G T\"\r\n"}, "\"G", "T\r\n", "", "", ""},
         {{"HEAD /x HTTP/1.0\r\n", "Range: bytes=0-9\r\n",
           "if-range:  Sun, 06 Nov 1994 08:49:37 GMT \r\n", "IF-MODIFIED-SINCE:x\r\n",
           "X-Range: no\r\n", "Rangefinder: no\r\n"},
