@@ -72,6 +72,19 @@ VALUES = [  # RegistryStoreTest: a careful hand edit and the damaged values
     b"REG_BINARY 2\n80\n", b"\xff\xfe\x00\x01garbage\n",
 ]
 
+RANGES = [
+    b"bytes=0-9", b"bytes=5-", b"bytes=-3", b"bytes=0-0", b"bytes=999-", b"bytes=1000-",
+    b"bytes=-0", b"BYTES=1-2", b"bytes=5-3", b"bytes=0-1,5-6", b"bytes = 0-1", b"bytes=-",
+    b"items=0-1", b"bytes=99999999999999999999-", b"bytes=0-99999999999999999999", b"bytes=+1-2",
+]
+
+DATES = [
+    b"Sun, 06 Nov 1994 08:49:37 GMT", b"Sunday, 06-Nov-94 08:49:37 GMT", b"Sun Nov  6 08:49:37 1994",
+    b"Sun, 06 Nov 1994 08:49:37 GMT  ", b"Thu, 31 Apr 2026 00:00:00 GMT", b"Mon, 29 Feb 1900 00:00:00 GMT",
+    b"Sun, 06 Nov 1994 24:00:00 GMT", b"Sun, 06 Nov 1994 08:49:37", b"Fri, 31 Dec 9999 23:59:59 GMT",
+    b"Sun, 06 Nov 1994 08:49:37 GMT\x00",
+]
+
 SEEDS = {
     "request_head": HEAD,
     "head_reader": HEAD + [b"GET /" + b"p" * 1100 + b" HTTP/1.0\r\n\r\n"],
@@ -86,9 +99,9 @@ SEEDS = {
     # The first byte is the reader's buffer size less one: 260 bytes do not fit, so 63 and 4.
     "registry_value": [b"\x3f" + v for v in VALUES] + [b"\x04REG_SZ 4\n/srv\n",
                                                       b"\x03REG_SZ 4\n/srv\n"],
-    # The Range field and HTTP dates: the rows of their table tests, when they land.
-    # "range_header": [b"bytes=0-9", b"bytes=5-", b"bytes=-3", ...],
-    # "http_date": [b"Sun, 06 Nov 1994 08:49:37 GMT", ...],
+    # The first eight bytes are the file's size (little-endian): 1000 bytes.
+    "range_header": [(1000).to_bytes(8, "little") + r for r in RANGES],
+    "http_date": DATES,
 }
 
 
