@@ -172,6 +172,8 @@ Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
     // pthread_t is opaque: threadId keeps 0 here.
 }
 
+Thread::Thread(CallingThread) : handle(nullptr) {}
+
 Thread::~Thread() {
     if (handle == nullptr) {
         return;
@@ -192,6 +194,9 @@ void Thread::run() {}
 
 uint32_t Thread::start() {
     ThreadState* state = handle;
+    if (state == nullptr) {
+        return UINT32_MAX;
+    }
     // Once the lock is released, run may already have deleted this object and the state with
     // it: nothing of either is touched after that.
     std::lock_guard<std::mutex> guard(state->lock);
@@ -202,6 +207,9 @@ uint32_t Thread::start() {
 }
 
 bool Thread::wait(uint32_t milliseconds) {
+    if (handle == nullptr) {
+        return true;
+    }
     std::unique_lock<std::mutex> guard(handle->lock);
     auto done = [this] { return handle->finished; };
     if (milliseconds == infinite) {

@@ -33,6 +33,8 @@ Thread::Thread(unsigned stackSize) : handle(nullptr) {
     threadId = id;
 }
 
+Thread::Thread(CallingThread) : handle(nullptr) {}
+
 Thread::~Thread() {
     if (handle != nullptr) {
         CloseHandle(handle);
@@ -42,9 +44,14 @@ Thread::~Thread() {
 
 void Thread::run() {}
 
-uint32_t Thread::start() { return static_cast<uint32_t>(ResumeThread(handle)); }
+uint32_t Thread::start() {
+    return handle != nullptr ? static_cast<uint32_t>(ResumeThread(handle)) : UINT32_MAX;
+}
 
 bool Thread::wait(uint32_t milliseconds) {
+    if (handle == nullptr) {
+        return true;
+    }
     return WaitForSingleObject(handle, milliseconds == infinite ? INFINITE : milliseconds) ==
            WAIT_OBJECT_0;
 }
