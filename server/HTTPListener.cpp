@@ -149,11 +149,11 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self) {
         // Counted by the link from its construction, the handler keeps the next leader under
         // the limit.
         bool hire = followers == 0 && !ending;
-        if (followers > 0) {
-            leadFree.notify_one();
-        }
+        bool wakeFollower = followers > 0;
         guard.unlock();
-        if (hire) {
+        if (wakeFollower) {
+            leadFree.notify_one(); // the lock released first, so the follower does not wait on it
+        } else if (hire) {
             addThread(self); // without one, this thread leads again once it has served
         }
         handler->run();
