@@ -12,7 +12,9 @@ ConsoleContext::ConsoleContext(uint16_t port, const char* documentRoot, std::FIL
     std::fflush(log); // what the stream holds goes before the records, which pass its buffer
 }
 
-ConsoleContext::~ConsoleContext() { disconnectServerThreads(); }
+ConsoleContext::~ConsoleContext() {
+    disconnectServerThreads();
+}
 
 void ConsoleContext::appendLog(const char* text) {
     String shown = escapeControls(text);

@@ -22,8 +22,8 @@ namespace ZARN {
 // comes. It lives as long as the listener or any of its threads.
 class AcceptCrew {
 public:
-    AcceptCrew(SocketStream& listening, const std::shared_ptr<ContextLink>& owner,
-               int maxHandlers, int maxHandlersPerAddress)
+    AcceptCrew(SocketStream& listening, const std::shared_ptr<ContextLink>& owner, int maxHandlers,
+               int maxHandlersPerAddress)
         : listening(listening), owner(owner), maxHandlers(maxHandlers),
           maxHandlersPerAddress(maxHandlersPerAddress) {}
 
@@ -170,18 +170,19 @@ HTTPCommunicator* AcceptCrew::lead() {
             return nullptr;
         }
     }
+    // accept only once the socket says a connection waits: an accept with none waiting holds a
+    // descriptor for a moment all the same, which a file to be served may need.
     SocketStream* connection = nullptr;
     while (connection == nullptr && !ending) {
-        connection = acceptWaiting();
-        if (connection != nullptr) {
-            break;
-        }
         int ready = wake.waitReadable(listening.getSocket());
-        if (ready < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } else if (ready == 0) {
+        if (ready == 0) {
             return nullptr;
         }
+        if (ready < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        connection = acceptWaiting();
     }
     return connection != nullptr ? handlerFor(connection) : nullptr;
 }

@@ -5,8 +5,8 @@
 
 #include <pthread.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -25,7 +25,7 @@ struct ThreadState {
     bool started = false;
     bool abandoned = false; // the object was destroyed before start
     bool finished = false;
-    int owners = 2;         // the object and the thread
+    int owners = 2; // the object and the thread
 
     explicit ThreadState(Thread* thread) : object(thread) {}
 
@@ -160,7 +160,9 @@ private:
 
 } // namespace
 
-int activeThreadBodies() { return bodies.load(); }
+int activeThreadBodies() {
+    return bodies.load();
+}
 
 Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
     int error = ThreadPool::instance().run(handle, stackSize);

@@ -27,7 +27,8 @@ Thread::Thread(unsigned stackSize) : handle(nullptr) {
     uintptr_t created =
         _beginthreadex(nullptr, stackSize, threadEntry, this, CREATE_SUSPENDED, &id);
     if (created == 0 || created == static_cast<uintptr_t>(-1)) {
-        throw InvalidHandleException("Failed to create a thread", static_cast<int32_t>(GetLastError()));
+        throw InvalidHandleException("Failed to create a thread",
+                                     static_cast<int32_t>(GetLastError()));
     }
     handle = reinterpret_cast<HANDLE>(created);
     threadId = id;
