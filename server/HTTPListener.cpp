@@ -33,12 +33,14 @@ public:
     bool oversee(const std::shared_ptr<AcceptCrew>& self);
     // Ends the crew's waits for good; from any thread.
     void end(bool socketBroke);
-    // The body of every thread of the crew; self keeps the crew alive.
-    void work(const std::shared_ptr<AcceptCrew>& self);
+    // The body of every thread of the crew; self keeps the crew alive. leading: the lead was
+    // kept for this thread when it was made.
+    void work(const std::shared_ptr<AcceptCrew>& self, bool leading);
 
 private:
-    // Makes a new thread for the crew; false when none can be made.
-    static bool addThread(const std::shared_ptr<AcceptCrew>& self);
+    // Makes a new thread for the crew, which takes the lead kept for it; false when none can be
+    // made (the lead is then free again).
+    bool addThread(const std::shared_ptr<AcceptCrew>& self);
     // As the leader: waits for room under the handler limit and for a connection, and answers
     // its handler; null after a stop, or when the connection was lost or closed for its share.
     // Throws InvalidSocketException when the listening socket is broken.
@@ -72,7 +74,7 @@ public:
     void run() override {
         std::shared_ptr<AcceptCrew> keep = std::move(crew);
         delete this;
-        keep->work(keep);
+        keep->work(keep, true);
     }
 
 private:
@@ -87,11 +89,21 @@ bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self) {
         return true;
     } catch (...) {
         trace("HTTPListener: no thread to take connections\r\n");
-        return false;
     }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        leaderTaken = false;
+    }
+    leadFree.notify_one();
+    settled.notify_all();
+    return false;
 }
 
 bool AcceptCrew::oversee(const std::shared_ptr<AcceptCrew>& self) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        leaderTaken = true; // for the first thread
+    }
     if (!addThread(self)) {
         end(true);
     }
@@ -114,16 +126,24 @@ void AcceptCrew::end(bool socketBroke) {
     settled.notify_all();
 }
 
-void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self) {
+void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
     std::unique_lock<std::mutex> guard(lock);
-    while (!ending) {
-        if (leaderTaken) {
-            ++followers;
-            leadFree.wait(guard, [this] { return ending.load() || !leaderTaken; });
-            --followers;
-            continue;
+    for (;; leading = false) {
+        if (ending) {
+            if (leading) {
+                leaderTaken = false;
+            }
+            break;
         }
-        leaderTaken = true;
+        if (!leading) {
+            if (leaderTaken) {
+                ++followers;
+                leadFree.wait(guard, [this] { return ending.load() || !leaderTaken; });
+                --followers;
+                continue;
+            }
+            leaderTaken = true;
+        }
         guard.unlock();
         HTTPCommunicator* handler = nullptr;
         bool socketBroke = false;
@@ -147,9 +167,13 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self) {
             continue; // stopped, or the connection is gone: lead again unless stopped
         }
         // Counted by the link from its construction, the handler keeps the next leader under
-        // the limit.
-        bool hire = followers == 0 && !ending;
+        // the limit. A thread made for the lead has it kept until it comes, so that no other
+        // thread leads meanwhile and then makes one more.
         bool wakeFollower = followers > 0;
+        bool hire = !wakeFollower && !ending;
+        if (hire) {
+            leaderTaken = true;
+        }
         guard.unlock();
         if (wakeFollower) {
             leadFree.notify_one(); // the lock released first, so the follower does not wait on it

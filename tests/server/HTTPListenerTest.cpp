@@ -107,7 +107,7 @@ TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient)
     EXPECT_TRUE(listener->wait(2000));
     EXPECT_LT(elapsedSince(start), 300u);
     listener.reset();
-    EXPECT_EQ(context->getLink()->activeHandlers(), held);
+    EXPECT_TRUE(waitForHandlers(*context->getLink(), held, 2000)) << "the held ones live on";
     for (auto& client : silent) {
         ASSERT_TRUE(client->sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
         EXPECT_NE(client->receiveAll().find("alpha"), std::string::npos);
