@@ -8,6 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ZARN_WINEPREFIX=${ZARN_WINEPREFIX:-$here/../build/windows/wineprefix-idle}
 source "$here/../scripts/wine-env.sh"
 seconds=${1:-10}
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
 program=$ZARN_ROOT/build/windows/app/ZarnWebServer.exe
 [ -f "$program" ] || { echo "wine-idle: build the windows preset first" >&2; exit 1; }
 "$ZARN_ROOT/scripts/wine-prefix.sh"
@@ -32,14 +35,11 @@ measure() {
   t0=$(ticks) w0=$(switches)
   sleep "$seconds"
   t1=$(ticks) w1=$(switches)
+  echo "process: $(tr "\0" " " </proc/$pid/cmdline), $(ls /proc/$pid/task | wc -l) threads"
   echo "ZarnWebServer.exe under Wine, no clients, ${seconds} s: $((t1 - t0)) clock ticks of 1/$hz s" \
     "(utime+stime of pid $pid), $((w1 - w0)) context switches of its threads"
   kill "$pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
 }
 
-if [ -n "${DISPLAY:-}" ]; then measure; else
-  export -f measure
-  export program port seconds
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c measure
-fi
+measure
