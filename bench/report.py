@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Turns the benchmark's results (lines of "server<TAB>measure<TAB>value") into one Markdown
-table, every figure followed by its ratio to nginx's, and a verdict on the targets."""
+table, every figure followed by its ratios to nginx's and to the limit's (the raw
+accept-read-write-close loop), and a verdict on zarnwebserver's targets."""
 import math
 import sys
 
-NAMES = {"zarnwebserver": "zarnwebserver", "nginx": "nginx", "python": "python http.server"}
+NAMES = {"zarnwebserver": "zarnwebserver", "nginx": "nginx", "python": "python http.server",
+         "limit": "limit (raw C loop)"}
+MEMORY_LIMIT_MIB = 5.7
 
 
 def number(text):
@@ -25,64 +28,88 @@ def main():
             if server not in servers:
                 servers.append(server)
             values[(server, measure)] = value
-    concurrencies = sorted(
-        {int(m[len("small_c"):]) for (_, m) in values if m.startswith("small_c")})
 
-    def ratio(server, measure):
-        mine, base = number(values.get((server, measure))), number(values.get(("nginx", measure)))
+    def levels(prefix):
+        return sorted({int(m[len(prefix):]) for (_, m) in values if m.startswith(prefix)})
+
+    def ratio(server, measure, base_server):
+        mine = number(values.get((server, measure)))
+        base = number(values.get((base_server, measure)))
         if math.isnan(mine) or math.isnan(base) or base == 0:
             return math.nan
         return mine / base
+
+    def shown(r):
+        return "n/a" if math.isnan(r) else "%.2fx" % r
 
     def cell(server, measure, digits):
         v = number(values.get((server, measure)))
         if math.isnan(v):
             return "n/a"
-        r = ratio(server, measure)
-        return "%.*f (%s)" % (digits, v, "n/a" if math.isnan(r) else "%.2fx" % r)
+        ratios = [shown(ratio(server, measure, "nginx"))]
+        if "limit" in servers and not math.isnan(number(values.get(("limit", measure)))):
+            ratios.append(shown(ratio(server, measure, "limit")) + " of limit")
+        return "%.*f (%s)" % (digits, v, ", ".join(ratios))
 
-    def verdict(measure, at_least):
-        r = ratio("zarnwebserver", measure)
+    def rate_verdict(measure, nginx_at_least, limit_at_least=None):
+        parts, met = [], True
+        r = ratio("zarnwebserver", measure, "nginx")
         if math.isnan(r):
             return "n/a"
-        return ("met" if r >= at_least else "MISSED") + " (%.2fx, needs %.2fx)" % (r, at_least)
+        met = met and r >= nginx_at_least
+        parts.append("%.2fx nginx, needs %.2fx" % (r, nginx_at_least))
+        if limit_at_least is not None:
+            q = ratio("zarnwebserver", measure, "limit")
+            if not math.isnan(q):
+                met = met and q >= limit_at_least
+                parts.append("%.2fx limit, needs %.2fx" % (q, limit_at_least))
+        return ("met" if met else "MISSED") + " (" + "; ".join(parts) + ")"
+
+    def at_most(measure, most, unit):
+        v = number(values.get(("zarnwebserver", measure)))
+        if math.isnan(v):
+            return "n/a"
+        return ("met" if v <= most else "MISSED") + " (%g %s, at most %g)" % (v, unit, most)
 
     rows = []
-    for c in concurrencies:
+    for c in levels("small_c"):
         m = "small_c%d" % c
-        rows.append(("Small file, c=%d (requests/s)" % c, m, 0, verdict(m, 1.0)))
-    rows.append(("Large file (MiB/s)", "large", 1, verdict("large", 0.8)))
-    ticks = values.get(("zarnwebserver", "idle_ticks"))
-    idle_verdict = "n/a"
-    if ticks is not None:
-        idle_verdict = ("met" if int(ticks) <= 1 else "MISSED") + " (%s clock ticks)" % ticks
-    rows.append(("Idle CPU, %s connections (%% of one core)" % idle_count, "idle_cpu", 3,
-                 idle_verdict))
-    rows.append(("Idle wake-ups (context switches/s)", "idle_wakeups", 1, ""))
-    rows.append(("Peak memory, VmHWM (MiB)", "peak_memory", 1, "(lower is better)"))
+        rows.append(("Small file, ab c=%d (requests/s)" % c, m, 0, rate_verdict(m, 1.0, 0.8)))
+    for c in levels("wrk_c"):
+        m = "wrk_c%d" % c
+        rows.append(("Small file, wrk close, c=%d (requests/s)" % c, m, 0, rate_verdict(m, 1.0)))
+    rows.append(("Large file (MiB/s)", "large", 1, rate_verdict("large", 1.0)))
+    for count in levels("idle_ticks_"):
+        rows.append(("Idle CPU, %d connections (%% of one core)" % count, "idle_cpu_%d" % count,
+                     3, at_most("idle_ticks_%d" % count, 0, "clock ticks")))
+        rows.append(("Idle wake-ups, %d connections (context switches/s)" % count,
+                     "idle_wakeups_%d" % count, 1, at_most("idle_wakeups_%d" % count, 0, "/s")))
+    rows.append(("Peak memory, VmHWM (MiB)", "peak_memory", 1,
+                 at_most("peak_memory", MEMORY_LIMIT_MIB, "MiB")))
 
     header = ["Measure"] + [NAMES.get(s, s) for s in servers] + ["zarnwebserver target"]
     print("| " + " | ".join(header) + " |")
     print("|" + "|".join("---" for _ in header) + "|")
     for label, measure, digits, target in rows:
         cells = [label] + [cell(s, measure, digits) for s in servers]
-        if "zarnwebserver" in servers:
-            cells.append(target)
-        else:
-            cells.append("")
+        cells.append(target if "zarnwebserver" in servers else "")
         print("| " + " | ".join(cells) + " |")
-    failed = ["Failed or non-2xx (of complete) c=" + "/".join(str(c) for c in concurrencies)]
+    concurrencies = levels("failed_c")
+    failed = ["Failed or non-2xx (of complete), ab c=" + "/".join(str(c) for c in concurrencies)]
     for s in servers:
         failed.append(", ".join(values.get((s, "failed_c%d" % c), "n/a") for c in concurrencies))
     failed.append("")
     print("| " + " | ".join(failed) + " |")
     print()
-    print("Ratios are to nginx. Small file: %s bytes, ab HTTP/1.0 without keep-alive, median of "
-          "%s runs of %s s each. Large file: %s MiB, curl, median of %s downloads. Idle: %s "
-          "connections that send nothing, watched for %s s; utime+stime from /proc/PID/stat. "
-          "Memory: VmHWM of the server process after all runs (nginx runs as a single process, "
-          "master_process off)." % (small_bytes, rounds, duration, large_mib, large_runs,
-                                    idle_count, idle_seconds))
+    print("Ratios are to nginx and to the limit, a raw accept-read-write-close loop in C with the "
+          "answer in memory and no log. Every server logs each request to a file. Small file: %s "
+          "bytes, HTTP/1.0 without keep-alive (ab) and HTTP/1.1 with Connection: close (wrk), "
+          "median of %s rounds of %s s each, the servers taking turns in every round. Large "
+          "file: %s MiB, curl, median of %s downloads. Idle: the given number of connections "
+          "that send nothing, watched for %s s; utime+stime from /proc/PID/stat, context "
+          "switches of all threads. Memory: VmHWM of the server process after all runs (nginx "
+          "runs as a single process, master_process off)."
+          % (small_bytes, rounds, duration, large_mib, large_runs, idle_seconds))
     return 0
 
 

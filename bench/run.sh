@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
-# Runs zarnwebserver, nginx (one worker, sendfile on) and python's http.server side by side on
-# loopback, serving the same generated files, and prints one table of what each costs and
-# delivers, with every figure also as a ratio to nginx's. bench/README.md says what is measured.
+# Runs zarnwebserver, nginx (one worker, sendfile on), python's http.server and a raw
+# accept-read-write-close loop in C (the limit) side by side on loopback, serving the same
+# generated files, each logging every request to a file, and prints one table of what each
+# costs and delivers, with every figure also as a ratio to nginx's and to the limit's. The
+# servers take turns in every round, so that a change of the machine's speed meets them all.
+# bench/README.md says what is measured.
 #
 # Settings (environment):
 #   DURATION=5          seconds per ab run
-#   ROUNDS=3            ab runs per concurrency; the table shows their median
+#   ROUNDS=3            rounds; each runs ab (and wrk) once per concurrency and server; the
+#                       table shows their median
 #   CONCURRENCY="1 16 64"
 #   LARGE_RUNS=5        downloads of the large file; the table shows their median
 #   LARGE_MIB=256       size of the large file
 #   SMALL_BYTES=1024    size of index.html
 #   IDLE_SECONDS=10     how long the 64 idle connections are watched (below 18: zarnwebserver
 #                       closes a connection whose request head is not complete within 20 s)
-#   SERVERS="zarnwebserver nginx python"
+#   WRK_CONCURRENCY="16 64"   connections of the wrk runs (a new connection per request)
+#   SERVERS="zarnwebserver nginx limit python"
 #   OUT=build/bench/results.md   where the table is written as well
 set -euo pipefail
 
@@ -27,7 +32,8 @@ LARGE_MIB=${LARGE_MIB:-256}
 SMALL_BYTES=${SMALL_BYTES:-1024}
 IDLE_SECONDS=${IDLE_SECONDS:-10}
 IDLE_CONNECTIONS=64
-SERVERS=${SERVERS:-"zarnwebserver nginx python"}
+WRK_CONCURRENCY=${WRK_CONCURRENCY:-"16 64"}
+SERVERS=${SERVERS:-"zarnwebserver nginx limit python"}
 OUT=${OUT:-$root/build/bench/results.md}
 
 if [ "$IDLE_SECONDS" -ge 18 ]; then
@@ -50,6 +56,8 @@ install_missing() {
   command -v python3 >/dev/null || missing+=(python3)
   command -v ps >/dev/null || missing+=(procps)
   command -v curl >/dev/null || missing+=(curl)
+  command -v wrk >/dev/null || missing+=(wrk)
+  command -v gcc >/dev/null || missing+=(gcc libc6-dev)
   if [ "${#missing[@]}" -gt 0 ]; then
     log "installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
@@ -76,6 +84,9 @@ if ! (cd "$root" && cmake --preset native && cmake --build --preset native --tar
 fi
 rm -f "$build_log"
 ZARN="$root/build/native/cli/zarnwebserver"
+RAW="$root/build/bench/rawserver"
+mkdir -p "$(dirname "$RAW")"
+gcc -O2 -Wall -Wextra -Werror -o "$RAW" "$here/rawserver.c"
 
 # --- the served files and the servers ---------------------------------------------------------
 
@@ -132,7 +143,7 @@ pid $dir/nginx.pid;
 error_log $dir/error.log warn;
 events { worker_connections 1024; }
 http {
-    access_log off;
+    access_log $dir/access.log;
     sendfile on;
     tcp_nopush on;
     types { text/html html; }
@@ -145,31 +156,35 @@ $temps    server {
 EOF
 }
 
-server_pid=""
+declare -A ports pids
 start_server() {
-  local name=$1 port=$2 i
+  local name=$1 port=$2 i server_pid
   case $name in
-  zarnwebserver) "$ZARN" --port "$port" --root "$www" >/dev/null 2>"$tmp/$name.err" & ;;
+  zarnwebserver) "$ZARN" --port "$port" --root "$www" >"$tmp/$name.log" 2>"$tmp/$name.err" & ;;
+  limit) "$RAW" "$port" "$www/index.html" >/dev/null 2>"$tmp/$name.err" & ;;
   nginx)
     write_nginx_config "$port"
     "$NGINX" -p "$tmp/nginx" -c "$tmp/nginx/nginx.conf" -e "$tmp/nginx/error.log" \
       >/dev/null 2>"$tmp/$name.err" &
     ;;
   python)
+    # http.server logs every request to standard error.
     "$PYTHON" -m http.server --bind 127.0.0.1 "$port" --directory "$www" \
-      >/dev/null 2>"$tmp/$name.err" &
+      >/dev/null 2>"$tmp/$name.log" &
     ;;
   *) log "unknown server $name"; exit 2 ;;
   esac
   server_pid=$!
   started+=("$server_pid")
+  ports[$name]=$port
+  pids[$name]=$server_pid
   for i in $(seq 100); do
     if curl -s -0 -f -o /dev/null "http://127.0.0.1:$port/index.html"; then return 0; fi
     if ! kill -0 "$server_pid" 2>/dev/null; then break; fi
     sleep 0.1
   done
   log "$name did not come up on port $port:"
-  cat "$tmp/$name.err" >&2
+  cat "$tmp/$name.err" "$tmp/$name.log" >&2 2>/dev/null
   exit 1
 }
 
@@ -190,62 +205,81 @@ median() { sort -g | awk '{v[NR] = $1} END {if (NR == 0) print "nan"; else if (N
 
 # --- the measurements -------------------------------------------------------------------------
 
-measure_small() {
-  local name=$1 port=$2 c round out rates failed total
-  local url="http://127.0.0.1:$port/index.html"
-  ab -r -q -n 2000 -c 16 "$url" >/dev/null 2>&1 || true # warm-up
-  for c in $CONCURRENCY; do
-    rates="" failed=0 total=0
-    for round in $(seq "$ROUNDS"); do
-      out="$tmp/ab-$name-$c-$round.txt"
-      # -t with a large -n: each run lasts DURATION seconds; -r counts receive errors instead of
-      # stopping at the first.
-      ab -r -q -t "$DURATION" -n 50000000 -c "$c" "$url" >"$out" 2>&1 || true
-      local rps bad non2xx done_
-      rps=$(awk '/^Requests per second:/ {print $4}' "$out")
-      bad=$(awk '/^Failed requests:/ {print $3}' "$out")
-      non2xx=$(awk '/^Non-2xx responses:/ {print $3}' "$out")
-      done_=$(awk '/^Complete requests:/ {print $3}' "$out")
-      if [ -z "$rps" ]; then
-        log "$name c=$c: ab gave no rate:"
-        tail -n 5 "$out" >&2
-        rps=nan
-      fi
-      rates+="${rps}"$'\n'
-      failed=$((failed + ${bad:-0} + ${non2xx:-0}))
-      total=$((total + ${done_:-0}))
-      log "$name c=$c round $round: ${rps} requests/s, ${bad:-0} failed, ${non2xx:-0} non-2xx of ${done_:-0}"
-    done
-    record "$name" "small_c$c" "$(printf '%s' "$rates" | median)"
-    record "$name" "failed_c$c" "$failed/$total"
-  done
+# One ab run of DURATION seconds at concurrency c; appends the rate to the server's list.
+ab_run() {
+  local name=$1 c=$2 round=$3 out rps bad non2xx done_
+  local url="http://127.0.0.1:${ports[$name]}/index.html"
+  out="$tmp/ab-$name-$c-$round.txt"
+  # -t with a large -n: the run lasts DURATION seconds; -r counts receive errors instead of
+  # stopping at the first.
+  ab -r -q -t "$DURATION" -n 50000000 -c "$c" "$url" >"$out" 2>&1 || true
+  rps=$(awk '/^Requests per second:/ {print $4}' "$out")
+  bad=$(awk '/^Failed requests:/ {print $3}' "$out")
+  non2xx=$(awk '/^Non-2xx responses:/ {print $3}' "$out")
+  done_=$(awk '/^Complete requests:/ {print $3}' "$out")
+  if [ -z "$rps" ]; then
+    log "$name c=$c: ab gave no rate:"
+    tail -n 5 "$out" >&2
+    rps=nan
+  fi
+  echo "$rps" >>"$tmp/rates-small_c$c-$name"
+  echo "$((${bad:-0} + ${non2xx:-0})) ${done_:-0}" >>"$tmp/failed-c$c-$name"
+  log "$name c=$c round $round: ${rps} requests/s, ${bad:-0} failed, ${non2xx:-0} non-2xx of ${done_:-0}"
 }
 
-measure_large() {
-  local name=$1 port=$2 i line speeds="" bytes speed
-  for i in $(seq "$LARGE_RUNS"); do
-    line=$(curl -s -0 -o /dev/null -w '%{speed_download} %{size_download}' \
-      "http://127.0.0.1:$port/large.bin" || true)
-    speed=${line% *}
-    bytes=${line#* }
-    if [ "$bytes" != "$large_bytes" ]; then
-      log "$name: large download $i brought $bytes of $large_bytes bytes"
-      speed=0
-    fi
-    speeds+="$(awk -v s="$speed" 'BEGIN {printf "%.1f", s / 1048576}')"$'\n'
-    log "$name large run $i: $(awk -v s="$speed" 'BEGIN {printf "%.1f", s / 1048576}') MiB/s"
+# One wrk run: HTTP/1.1 with "Connection: close", so every request costs a connection.
+wrk_run() {
+  local name=$1 c=$2 round=$3 out rps errors
+  local url="http://127.0.0.1:${ports[$name]}/index.html"
+  out="$tmp/wrk-$name-$c-$round.txt"
+  wrk -t 2 -c "$c" -d "${DURATION}s" -H "Connection: close" "$url" >"$out" 2>&1 || true
+  rps=$(awk '/^Requests\/sec:/ {print $2}' "$out")
+  errors=$(awk '/Socket errors|Non-2xx/ {print}' "$out" | tr '\n' ' ')
+  echo "${rps:-nan}" >>"$tmp/rates-wrk_c$c-$name"
+  log "$name wrk c=$c round $round: ${rps:-nan} requests/s ${errors}"
+}
+
+large_run() {
+  local name=$1 round=$2 line bytes speed mib
+  line=$(curl -s -0 -o /dev/null -w '%{speed_download} %{size_download}' \
+    "http://127.0.0.1:${ports[$name]}/large.bin" || true)
+  speed=${line% *}
+  bytes=${line#* }
+  if [ "$bytes" != "$large_bytes" ]; then
+    log "$name: large download $round brought $bytes of $large_bytes bytes"
+    speed=0
+  fi
+  mib=$(awk -v s="$speed" 'BEGIN {printf "%.1f", s / 1048576}')
+  echo "$mib" >>"$tmp/rates-large-$name"
+  log "$name large run $round: $mib MiB/s"
+}
+
+record_medians() {
+  local name=$1 measure file f total
+  for file in "$tmp"/rates-*-"$name"; do
+    [ -e "$file" ] || continue
+    measure=${file#"$tmp"/rates-}
+    measure=${measure%-"$name"}
+    record "$name" "$measure" "$(median <"$file")"
   done
-  record "$name" large "$(printf '%s' "$speeds" | median)"
+  for c in $CONCURRENCY; do
+    file="$tmp/failed-c$c-$name"
+    [ -e "$file" ] || continue
+    f=$(awk '{s += $1} END {print s + 0}' "$file")
+    total=$(awk '{s += $2} END {print s + 0}' "$file")
+    record "$name" "failed_c$c" "$f/$total"
+  done
 }
 
 cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 context_switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {s += $2} END {print s + 0}'; }
 
+# CPU and wake-ups of the idle server with count connections that send nothing.
 measure_idle() {
-  local name=$1 pid=$2 port=$3 holder i t0 t1 w0 w1 s0 s1 hz
-  local out="$tmp/idle-$name.txt"
+  local name=$1 count=$2 pid=${pids[$1]} port=${ports[$1]} holder i t0 t1 w0 w1 s0 s1 hz
+  local out="$tmp/idle-$name-$count.txt"
   hz=$(getconf CLK_TCK)
-  "$PYTHON" "$here/idle_connections.py" 127.0.0.1 "$port" "$IDLE_CONNECTIONS" \
+  "$PYTHON" "$here/idle_connections.py" 127.0.0.1 "$port" "$count" \
     "$((IDLE_SECONDS + 2))" >"$out" 2>&1 &
   holder=$!
   for i in $(seq 100); do
@@ -255,8 +289,8 @@ measure_idle() {
   if ! grep -q '^ready' "$out"; then
     log "$name: idle connections failed: $(cat "$out")"
     wait "$holder" || true
-    record "$name" idle_cpu nan
-    record "$name" idle_wakeups nan
+    record "$name" "idle_cpu_$count" nan
+    record "$name" "idle_wakeups_$count" nan
     return
   fi
   sleep 0.5 # let the accepts and any per-connection setup finish
@@ -267,26 +301,52 @@ measure_idle() {
   local dropped
   dropped=$(awk '/^dropped/ {print $2}' "$out")
   if [ "${dropped:-0}" != 0 ]; then log "$name dropped $dropped idle connections early"; fi
-  record "$name" idle_cpu "$(awk -v a="$t0" -v b="$t1" -v h="$hz" -v x="$s0" -v y="$s1" \
+  record "$name" "idle_cpu_$count" "$(awk -v a="$t0" -v b="$t1" -v h="$hz" -v x="$s0" -v y="$s1" \
     'BEGIN {printf "%.3f", 100 * (b - a) / h / (y - x)}')"
-  record "$name" idle_ticks "$((t1 - t0))"
-  record "$name" idle_wakeups "$(awk -v a="$w0" -v b="$w1" -v x="$s0" -v y="$s1" \
+  record "$name" "idle_ticks_$count" "$((t1 - t0))"
+  record "$name" "idle_wakeups_$count" "$(awk -v a="$w0" -v b="$w1" -v x="$s0" -v y="$s1" \
     'BEGIN {printf "%.1f", (b - a) / (y - x)}')"
-  log "$name idle: $((t1 - t0)) ticks of 1/$hz s in ${IDLE_SECONDS} s, $((w1 - w0)) context switches"
+  log "$name idle, $count connections: $((t1 - t0)) ticks of 1/$hz s in ${IDLE_SECONDS} s, $((w1 - w0)) context switches"
 }
 
+# All servers run at once, each on its own port; only one is measured at a time.
 for name in $SERVERS; do
   port=$(free_port)
   log "starting $name on port $port"
   start_server "$name" "$port"
-  pid=$server_pid
-  measure_small "$name" "$port"
-  measure_large "$name" "$port"
-  measure_idle "$name" "$pid" "$port"
-  record "$name" peak_memory "$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$pid/status")"
-  stop_server "$pid"
-  sleep 1 # let the previous run's connections leave TIME_WAIT pressure behind
+  ab -r -q -n 2000 -c 16 "http://127.0.0.1:$port/index.html" >/dev/null 2>&1 || true # warm-up
 done
+
+# The order of the servers turns with every round.
+turn() {
+  local round=$1 list=($SERVERS) n i
+  n=${#list[@]}
+  for ((i = 0; i < n; i++)); do echo "${list[$(((i + round) % n))]}"; done
+}
+
+for round in $(seq "$ROUNDS"); do
+  for c in $CONCURRENCY; do
+    for name in $(turn "$round"); do ab_run "$name" "$c" "$round"; done
+  done
+  for c in $WRK_CONCURRENCY; do
+    for name in $(turn "$round"); do wrk_run "$name" "$c" "$round"; done
+  done
+done
+for run in $(seq "$LARGE_RUNS"); do
+  for name in $(turn "$run"); do
+    if [ "$name" != limit ]; then large_run "$name" "$run"; fi # the limit serves one file only
+  done
+done
+for name in $SERVERS; do
+  if [ "$name" = limit ]; then continue; fi # one connection at a time: idle ones would hold it
+  measure_idle "$name" 0
+  measure_idle "$name" "$IDLE_CONNECTIONS"
+done
+for name in $SERVERS; do
+  record_medians "$name"
+  record "$name" peak_memory "$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/${pids[$name]}/status")"
+done
+for name in $SERVERS; do stop_server "${pids[$name]}"; done
 
 mkdir -p "$(dirname "$OUT")"
 "$PYTHON" "$here/report.py" "$results" \

@@ -1,5 +1,6 @@
 #include "cli/ConsoleContext.h"
 
+#include "cli/ConsoleOutput.h"
 #include "core/StringBuffer.h"
 
 #include <initializer_list>
@@ -8,7 +9,9 @@ namespace ZARN {
 
 ConsoleContext::ConsoleContext(uint16_t port, const char* documentRoot, bool listing,
                                std::FILE* logStream)
-    : portNumber(port), root(documentRoot), listing(listing), log(logStream) {}
+    : portNumber(port), root(documentRoot), listing(listing), log(logStream) {
+    std::fflush(log); // what the stream holds goes before the records, which pass its buffer
+}
 
 ConsoleContext::~ConsoleContext() {
     disconnectServerThreads();
@@ -17,8 +20,7 @@ ConsoleContext::~ConsoleContext() {
 void ConsoleContext::appendLog(const char* text) {
     String shown = escapeControls(text);
     std::lock_guard<std::mutex> guard(logLock);
-    std::fputs(shown.getContents(), log);
-    std::fflush(log);
+    writeWhole(log, shown.getContents(), static_cast<std::size_t>(shown.getLength()));
 }
 
 String ConsoleContext::escapeControls(const char* text) {

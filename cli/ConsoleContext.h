@@ -8,8 +8,8 @@
 namespace ZARN {
 
 // The headless program as the server's owner: the log goes to a stream (standard output),
-// one whole text at a time and flushed, with control characters that a client may have sent
-// shown as \xHH so that no client can drive the user's terminal.
+// each text with one write of its own, past the stream's buffer, with control characters that a
+// client may have sent shown as \xHH so that no client can drive the user's terminal.
 class ConsoleContext : public ServerContext {
 public:
     // listing: whether folders without an index.html are listed.

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdio>
 
 namespace ZARN {
 
@@ -6,5 +8,10 @@ namespace ZARN {
 // their own "\r\n", which a C runtime in text mode would turn into "\r\r\n". Call it before
 // anything is written.
 void useBinaryConsoleOutput();
+
+// Writes length bytes to the descriptor under stream with one system call (more only when the
+// system takes part of them), past the stream's buffer, which the caller has flushed before.
+// Answers false when the descriptor fails. One thread at a time per stream.
+bool writeWhole(std::FILE* stream, const char* text, std::size_t length);
 
 } // namespace ZARN

@@ -144,7 +144,7 @@ int serve(uint16_t port, const char* root, bool listing) {
                      static_cast<unsigned>(port), reason);
         return 1;
     }
-    while (!waitForStopSignal(1000)) {
+    while (!waitForStopSignal(-1)) {
     }
     listener->stop();
     listener->wait(Thread::infinite);

@@ -27,7 +27,7 @@ long long addressOf(const void* object) {
 
 HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
                                    const std::shared_ptr<ContextLink>& link)
-    : Thread(0), stream(connection), owner(link) {
+    : Thread(CallingThread{}), stream(connection), owner(link) {
     trace("\r\n");
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
     documentRoot = owner->documentRoot();

@@ -18,9 +18,10 @@ namespace ZARN {
 class File;
 struct FolderEntry;
 
-// Serves one HTTP/1.0 request on its own thread: reads the head, logs the lines that contain
-// GET, answers GET and HEAD from the document root and anything else with 400, closes the
-// connection and deletes itself.
+// Serves one HTTP/1.0 request on the thread that accepted its connection: reads the head, logs
+// the lines that contain GET, answers GET and HEAD from the document root and anything else with
+// 400, closes the connection and deletes itself. It is counted in its owner's link from
+// construction to destruction.
 class HTTPCommunicator : public Thread {
 public:
     static constexpr int transferChunk = 65536;
@@ -30,11 +31,12 @@ public:
     // rest waits unread, so that an upload costs the server no more than this.
     static constexpr std::size_t inputBudget = 65536;
 
-    // Takes ownership of stream once constructed; when construction throws, the caller still
-    // owns it. Throws InvalidHandleException when no thread can be made.
+    // Takes ownership of stream once constructed; when construction throws (out of memory),
+    // the caller still owns it. Makes no thread: the creator calls run on its own.
     HTTPCommunicator(SocketStream* stream, const std::shared_ptr<ContextLink>& owner);
     ~HTTPCommunicator() override;
 
+    // Answers the request on the calling thread and deletes the handler as its last act.
     void run() override;
 
     // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for

@@ -9,26 +9,31 @@
 
 namespace ZARN {
 
-// The accepting thread: listens on the owner's port on every local IPv4 address and hands each
-// connection to a new, self-deleting HTTPCommunicator, as long as its client address holds
-// fewer than its share of the handlers. The owner starts it, stops it, waits for
-// its thread and then deletes it; handlers already running live on.
+class AcceptCrew;
+
+// Listens on the owner's port on every local IPv4 address. Connections are taken by a crew of
+// threads that accept and serve by turns: one waits on the listening socket, the others wait
+// for their turn; the one that takes a connection hands the waiting to the next (or makes a
+// new thread when none is free) and serves the connection itself, with a self-deleting
+// HTTPCommunicator, as long as its client address holds fewer than its share of the handlers
+// and fewer than the limit of handlers are alive. The listener's own thread only sees the crew
+// off: the owner starts it, stops it, waits for it and then deletes it; connections already
+// being served live on, and their threads end after them.
 class HTTPListener : public Thread {
 public:
     // Room for a flood of connections from one client while they wait to be taken (and, past
     // its share, closed): with the queue full, another client's connection attempt is dropped
     // and costs it a second before it tries again.
     static constexpr int backlog = 1024;
-    // How long a wait in the accept loop may last; a stop is noticed within it.
-    static constexpr long stopLatencyMicroseconds = 50000;
-
     // Logs "Bind failed.\r\n" or "Listen failed.\r\n" when the port cannot be used; throws
     // InvalidSocketException when no socket can be made at all.
     explicit HTTPListener(ServerContext& owner);
     ~HTTPListener() override;
 
+    // Sets the crew to work and returns once it has been stopped (or the listening socket broke,
+    // after logging "Accept failed\r\n") and no thread of the crew waits on the socket any more.
     void run() override;
-    // May be called from any thread.
+    // May be called from any thread, also before run; the crew's waiting threads end at once.
     void stop();
 
     // The listening stream, or null after logging why not.
@@ -44,13 +49,12 @@ public:
     uint16_t getLocalPort() const;
 
 private:
-    // The accept loop; returns on stop or when listening is over for good.
+    // Returns on stop or when listening is over for good.
     void serve();
-    void acceptOne(SocketStream& listening);
 
     std::shared_ptr<ContextLink> owner;
     SocketStream* stream = nullptr;
-    std::atomic<int> running{0};
+    std::shared_ptr<AcceptCrew> crew; // while listening
     std::atomic<int> ended{0};
     std::atomic<int> stopRequested{0};
     int setupError = 0;

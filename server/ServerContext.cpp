@@ -147,4 +147,17 @@ bool ContextLink::waitForHandlersBelow(int count, int milliseconds) const {
                                 [&] { return handlers < count; });
 }
 
+bool ContextLink::waitForHandlersBelow(int count, const std::atomic<bool>& cancelled) const {
+    std::unique_lock<std::mutex> guard(handlerLock);
+    handlerGone.wait(guard, [&] { return handlers < count || cancelled.load(); });
+    return handlers < count;
+}
+
+// Taking the lock orders this after a waiter's look at the condition: it is either not yet
+// waiting and sees the change, or waiting and is woken.
+void ContextLink::wakeHandlerWaiters() const {
+    { std::lock_guard<std::mutex> guard(handlerLock); }
+    handlerGone.notify_all();
+}
+
 } // namespace ZARN

@@ -2,6 +2,7 @@
 #include "core/Format.h"
 #include "core/String.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -92,6 +93,11 @@ public:
     int handlersFrom(const char* peer) const;
     // Waits at most milliseconds until fewer than count handlers are alive; true if so.
     bool waitForHandlersBelow(int count, int milliseconds) const;
+    // Waits without a time limit until fewer than count handlers are alive or cancelled is set;
+    // whoever sets it calls wakeHandlerWaiters afterwards. True when fewer are alive.
+    bool waitForHandlersBelow(int count, const std::atomic<bool>& cancelled) const;
+    // Makes every waitForHandlersBelow look at its condition again.
+    void wakeHandlerWaiters() const;
     // Shuts down the connection of every live handler, for an owner that stops and cannot wait
     // any longer: a running transfer ends at once and is logged as aborted; a handler still
     // waiting for its request head ends unanswered when its wait notices (at once on Linux, at

@@ -25,6 +25,10 @@ void installStopSignal() {
 
 bool waitForStopSignal(int milliseconds) {
     sigset_t set = stopSignals();
+    if (milliseconds < 0) {
+        int signal = 0;
+        return sigwait(&set, &signal) == 0;
+    }
     timespec limit = {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000};
     return sigtimedwait(&set, nullptr, &limit) > 0;
 }

@@ -21,7 +21,8 @@ void installStopSignal() {
 }
 
 bool waitForStopSignal(int milliseconds) {
-    return WaitForSingleObject(stopEvent, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+    DWORD limit = milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds);
+    return WaitForSingleObject(stopEvent, limit) == WAIT_OBJECT_0;
 }
 
 } // namespace ZARN

@@ -5,8 +5,8 @@
 
 #include <pthread.h>
 
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -25,7 +25,7 @@ struct ThreadState {
     bool started = false;
     bool abandoned = false; // the object was destroyed before start
     bool finished = false;
-    int owners = 2;         // the object and the thread
+    int owners = 2; // the object and the thread
 
     explicit ThreadState(Thread* thread) : object(thread) {}
 
@@ -160,7 +160,9 @@ private:
 
 } // namespace
 
-int activeThreadBodies() { return bodies.load(); }
+int activeThreadBodies() {
+    return bodies.load();
+}
 
 Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
     int error = ThreadPool::instance().run(handle, stackSize);
@@ -171,6 +173,8 @@ Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
     }
     // pthread_t is opaque: threadId keeps 0 here.
 }
+
+Thread::Thread(CallingThread) : handle(nullptr) {}
 
 Thread::~Thread() {
     if (handle == nullptr) {
@@ -192,6 +196,9 @@ void Thread::run() {}
 
 uint32_t Thread::start() {
     ThreadState* state = handle;
+    if (state == nullptr) {
+        return UINT32_MAX;
+    }
     // Once the lock is released, run may already have deleted this object and the state with
     // it: nothing of either is touched after that.
     std::lock_guard<std::mutex> guard(state->lock);
@@ -202,6 +209,9 @@ uint32_t Thread::start() {
 }
 
 bool Thread::wait(uint32_t milliseconds) {
+    if (handle == nullptr) {
+        return true;
+    }
     std::unique_lock<std::mutex> guard(handle->lock);
     auto done = [this] { return handle->finished; };
     if (milliseconds == infinite) {

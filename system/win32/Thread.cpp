@@ -27,11 +27,14 @@ Thread::Thread(unsigned stackSize) : handle(nullptr) {
     uintptr_t created =
         _beginthreadex(nullptr, stackSize, threadEntry, this, CREATE_SUSPENDED, &id);
     if (created == 0 || created == static_cast<uintptr_t>(-1)) {
-        throw InvalidHandleException("Failed to create a thread", static_cast<int32_t>(GetLastError()));
+        throw InvalidHandleException("Failed to create a thread",
+                                     static_cast<int32_t>(GetLastError()));
     }
     handle = reinterpret_cast<HANDLE>(created);
     threadId = id;
 }
+
+Thread::Thread(CallingThread) : handle(nullptr) {}
 
 Thread::~Thread() {
     if (handle != nullptr) {
@@ -42,9 +45,14 @@ Thread::~Thread() {
 
 void Thread::run() {}
 
-uint32_t Thread::start() { return static_cast<uint32_t>(ResumeThread(handle)); }
+uint32_t Thread::start() {
+    return handle != nullptr ? static_cast<uint32_t>(ResumeThread(handle)) : UINT32_MAX;
+}
 
 bool Thread::wait(uint32_t milliseconds) {
+    if (handle == nullptr) {
+        return true;
+    }
     return WaitForSingleObject(handle, milliseconds == infinite ? INFINITE : milliseconds) ==
            WAIT_OBJECT_0;
 }

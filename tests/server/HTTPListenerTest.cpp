@@ -87,6 +87,33 @@ TEST_F(ServerFixture, StopsPromptlyAndTheSamePortServesAgainAtOnce) {
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
 }
 
+// Each connection holds the thread that took it until it is answered: with every thread held by
+// a client that sends nothing, a further connection still finds one, a stop still ends the
+// listener at once, and the connections taken before it are still answered.
+TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient) {
+    folder.write("a.txt", "alpha\n");
+    startServer();
+    constexpr int held = 16;
+    std::vector<std::unique_ptr<TestClient>> silent;
+    for (int i = 0; i < held; ++i) {
+        silent.push_back(std::make_unique<TestClient>(port));
+        ASSERT_TRUE(silent.back()->connected());
+    }
+    ASSERT_TRUE(waitForHandlers(*context->getLink(), held, 5000));
+    EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
+
+    uint64_t start = monotonicMilliseconds();
+    listener->stop();
+    EXPECT_TRUE(listener->wait(2000));
+    EXPECT_LT(elapsedSince(start), 300u);
+    listener.reset();
+    EXPECT_TRUE(waitForHandlers(*context->getLink(), held, 2000)) << "the held ones live on";
+    for (auto& client : silent) {
+        ASSERT_TRUE(client->sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
+        EXPECT_NE(client->receiveAll().find("alpha"), std::string::npos);
+    }
+}
+
 TEST_F(ServerFixture, ManyClientsAtOnceEachGetTheirWholeFile) {
     const std::string body = pattern(200000);
     folder.write("f.bin", body);

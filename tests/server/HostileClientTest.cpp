@@ -33,17 +33,6 @@ std::string bodyOf(const std::string& response) {
     return at == std::string::npos ? std::string() : response.substr(at + 4);
 }
 
-bool waitForHandlers(ContextLink& link, int count, int milliseconds) {
-    uint64_t deadline = monotonicMilliseconds() + static_cast<uint64_t>(milliseconds);
-    while (link.activeHandlers() != count) {
-        if (monotonicMilliseconds() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 } // namespace
 
 // A peer that has gone must never end the process (a signal on a broken pipe) nor the listener

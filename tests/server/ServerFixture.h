@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZARN::test {
@@ -74,6 +76,18 @@ protected:
     std::unique_ptr<TestContext> context;
     std::unique_ptr<HTTPListener> listener;
 };
+
+// Waits until exactly count handlers are alive; false after the time-out.
+inline bool waitForHandlers(ContextLink& link, int count, int milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (link.activeHandlers() != count) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // A response with its Date header checked for form and replaced by "Date: <now>".
 inline std::string withoutDate(const std::string& response) {

@@ -13,12 +13,10 @@ TEST_F(ServerFixture, AFileThatCannotBeOpenedForLackOfDescriptorsIsAnswered503) 
     // Once first, so that nothing on the way needs a descriptor for the first time later.
     ASSERT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
     for (const char* method : {"GET", "HEAD"}) {
+        // The handler counted must be this connection's, not the last one's still ending.
+        ASSERT_TRUE(context->getLink()->waitForHandlersBelow(1, 2000));
         TestClient client(port);
-        ASSERT_TRUE(context->getLink()->waitForHandlersBelow(2, 2000));
-        for (int i = 0; i < 200 && context->getLink()->activeHandlers() < 1; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(context->getLink()->activeHandlers(), 1) << "the connection is accepted";
+        ASSERT_TRUE(waitForHandlers(*context->getLink(), 1, 2000)) << "the connection is accepted";
         std::string response;
         {
             DescriptorsExhausted exhausted;

@@ -1,0 +1,35 @@
+#pragma once
+#include "core/Object.h"
+
+#include "net/NativeTypes.h"
+
+namespace ZARN {
+
+// A signal that a thread waiting for a socket can be woken by: raised once, it stays raised,
+// so every wait that comes later sees it too. Waiting costs nothing while nothing happens: no
+// time-out, no polling.
+class WakeSignal : public Object {
+public:
+    // Throws InvalidSocketException "Failed to create a socket" with the system's error code
+    // when the system has no descriptor for it.
+    WakeSignal();
+    ~WakeSignal() override;
+    WakeSignal(const WakeSignal&) = delete;
+    WakeSignal& operator=(const WakeSignal&) = delete;
+
+    // May be called from any thread, any number of times.
+    void raise();
+
+    // Waits, without a time limit, until s is readable (a connection waits on a listening
+    // socket) or the signal is raised: answers 1 for the socket, 0 for the signal (also when
+    // both are), -1 when the wait itself failed. Any number of threads may wait at once.
+    int waitReadable(NativeSocket s);
+
+private:
+    // The descriptor the signal is read through, and the one it is raised through (the same
+    // where one descriptor does both).
+    NativeSocket readEnd;
+    NativeSocket writeEnd;
+};
+
+} // namespace ZARN

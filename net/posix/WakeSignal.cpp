@@ -1,0 +1,47 @@
+#include "net/WakeSignal.h"
+
+#include "core/Exception.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace ZARN {
+
+// An eventfd that is written once and never read: it stays readable from then on.
+WakeSignal::WakeSignal() : readEnd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), writeEnd(readEnd) {
+    if (readEnd < 0) {
+        throw InvalidSocketException("Failed to create a socket", errno);
+    }
+}
+
+WakeSignal::~WakeSignal() {
+    ::close(readEnd);
+}
+
+void WakeSignal::raise() {
+    uint64_t one = 1;
+    // Fails only once the counter is near its end, when the signal is raised anyway.
+    [[maybe_unused]] ssize_t written = ::write(writeEnd, &one, sizeof one);
+}
+
+int WakeSignal::waitReadable(NativeSocket s) {
+    pollfd entries[2] = {{readEnd, POLLIN, 0}, {s, POLLIN, 0}};
+    int ready;
+    do {
+        ready = ::poll(entries, 2, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
+        return -1;
+    }
+    if (entries[0].revents != 0) {
+        return 0;
+    }
+    // Errors and hang-ups of the socket count as readable: the accept that follows reports them.
+    return (entries[1].revents & POLLNVAL) != 0 ? -1 : 1;
+}
+
+} // namespace ZARN

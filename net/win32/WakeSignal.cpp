@@ -1,0 +1,63 @@
+#include "net/WakeSignal.h"
+
+#include "core/Exception.h"
+
+namespace ZARN {
+
+namespace {
+
+[[noreturn]] void failed(SOCKET s) {
+    int error = WSAGetLastError();
+    if (s != INVALID_SOCKET) {
+        ::closesocket(s);
+    }
+    throw InvalidSocketException("Failed to create a socket", error);
+}
+
+} // namespace
+
+// select waits for sockets only, so the signal is a datagram socket on the loopback address
+// that sends to itself: the datagram is never read, and the socket stays readable from then on.
+WakeSignal::WakeSignal() : readEnd(::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)), writeEnd(readEnd) {
+    if (readEnd == INVALID_SOCKET) {
+        failed(readEnd);
+    }
+    sockaddr_in self = {};
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    self.sin_port = 0;
+    int length = sizeof self;
+    if (::bind(readEnd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0 ||
+        ::getsockname(readEnd, reinterpret_cast<sockaddr*>(&self), &length) != 0 ||
+        ::connect(readEnd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
+        failed(readEnd);
+    }
+    u_long nonBlocking = 1;
+    ::ioctlsocket(readEnd, FIONBIO, &nonBlocking);
+}
+
+WakeSignal::~WakeSignal() {
+    ::closesocket(readEnd);
+}
+
+void WakeSignal::raise() {
+    char one = 1;
+    ::send(writeEnd, &one, 1, 0);
+}
+
+int WakeSignal::waitReadable(NativeSocket s) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(readEnd, &readable);
+    FD_SET(s, &readable);
+    fd_set failures;
+    FD_ZERO(&failures);
+    FD_SET(s, &failures);
+    int ready = ::select(0, &readable, nullptr, &failures, nullptr);
+    if (ready == SOCKET_ERROR) {
+        return -1;
+    }
+    return FD_ISSET(readEnd, &readable) ? 0 : 1;
+}
+
+} // namespace ZARN
