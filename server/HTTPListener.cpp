@@ -233,8 +233,11 @@ SocketStream* AcceptCrew::acceptWaiting() {
     }
 }
 
+// The share holds only once half the handlers are busy: until then one client may open as many
+// connections as it likes (a download manager, a benchmark), and no other is kept waiting.
 HTTPCommunicator* AcceptCrew::handlerFor(SocketStream* connection) {
-    if (owner->handlersFrom(connection->getPeer().getHostAddress()) >= maxHandlersPerAddress) {
+    if (owner->handlersFrom(connection->getPeer().getHostAddress()) >= maxHandlersPerAddress &&
+        owner->activeHandlers() >= maxHandlers / 2) {
         trace("HTTPListener: %s holds its share of the handlers, closed a connection\r\n",
               connection->getPeer().getHostAddress());
         delete connection;

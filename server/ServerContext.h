@@ -22,8 +22,9 @@ struct ServerLimits {
     int maxHeadLines = 100;
     int stallSeconds = 60; // a transfer without progress for this long is aborted
     int maxHandlers = 256; // connections served at once; others wait in the backlog
-    // Of those, the most that connections from one client address may hold; a further
-    // connection from it is closed at once, so that one client cannot lock out the others.
+    // Of those, the most that connections from one client address may hold once half of them
+    // are busy; a further connection from it is then closed at once, so that one client cannot
+    // lock out the others.
     int maxHandlersPerAddress = 32;
     // The most entries one folder listing shows; the page says when there are more.
     int maxListingEntries = 10000;

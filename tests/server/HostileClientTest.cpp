@@ -107,7 +107,7 @@ TEST_F(ServerFixture, AnUploadDuringATransferIsReadOnlyUpToABound) {
 TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     folder.write("a.txt", "alpha\n");
     ServerLimits limits;
-    limits.maxHandlers = 8;
+    limits.maxHandlers = 6; // so that three are half of them: the share holds from then on
     limits.maxHandlersPerAddress = 3;
     startServer(limits);
     std::vector<std::unique_ptr<TestClient>> idle;
@@ -129,6 +129,24 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     TestClient again(port, otherAddress);
     ASSERT_TRUE(again.sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
     EXPECT_EQ(bodyOf(again.receiveAll()), "alpha\n") << "a freed share is used again";
+}
+
+// A download manager or a benchmark may open many connections at once: the share does not
+// keep them from handlers that nobody else needs.
+TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) {
+    ServerLimits limits;
+    limits.maxHandlers = 8;
+    limits.maxHandlersPerAddress = 2;
+    startServer(limits);
+    std::vector<std::unique_ptr<TestClient>> held;
+    for (int i = 0; i < 4; ++i) {
+        held.push_back(std::make_unique<TestClient>(port, otherAddress));
+        ASSERT_TRUE(held.back()->connected());
+        ASSERT_TRUE(waitForHandlers(*context->getLink(), i + 1, 2000)) << "connection " << i + 1;
+    }
+    TestClient beyond(port, otherAddress);
+    EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "half are busy now";
+    EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 4);
 }
 
 TEST_F(ServerFixture, AbortingTheHandlersEndsTheirTransfersAtOnce) {
