@@ -83,8 +83,7 @@ bool HTTPCommunicator::folderInRoot(const std::string& mappedPath, const std::st
     }
     std::size_t nameStart = static_cast<std::size_t>(documentRoot.getLength());
     String root, real;
-    if (!isFolder(fullPath.c_str(), nameStart) ||
-        !resolveFolder(documentRoot.getContents(), root) ||
+    if (!isFolder(fullPath.c_str(), nameStart) || !owner->resolvedRoot(documentRoot, root) ||
         !resolveFolderName(fullPath.c_str(), nameStart, real)) {
         return false;
     }

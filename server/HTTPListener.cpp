@@ -256,6 +256,7 @@ HTTPListener::HTTPListener(ServerContext& context)
     : Thread(0), owner(context.getLink()), maxHandlers(context.limits().maxHandlers),
       maxHandlersPerAddress(context.limits().maxHandlersPerAddress) {
     trace("HTTPListener::HTTPListener()\r\n");
+    owner->forgetResolvedRoot();
     stream = createServerSocket(context.port());
     if (stream != nullptr) {
         try {

@@ -54,7 +54,7 @@ HTTPCommunicator::Opened HTTPCommunicator::openRequested(const String& path, Fil
         return file.openFailedForLackOfResources() ? Opened::unavailable : Opened::notFound;
     }
     String root, real;
-    if (!resolveFolder(documentRoot.getContents(), root) || !file.getFinalPath(real) ||
+    if (!owner->resolvedRoot(documentRoot, root) || !file.getFinalPath(real) ||
         !isBelowFolder(real.getContents(), root.getContents())) {
         trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.getContents());
         file.close();
@@ -151,8 +151,8 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
         return 0;
     }
     trace("fullpath %s\r\n", fullPath.getContents());
-    FileFacts facts{FileTime{}, file.getSize()};
-    file.getFileTime(facts.written);
+    FileFacts facts{FileTime{}, 0};
+    file.getFacts(facts.size, facts.written);
     ByteRange part;
     switch (chooseFileAnswer(request, facts.written, facts.size, part)) {
     case FileAnswer::notModified:

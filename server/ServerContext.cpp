@@ -1,6 +1,7 @@
 #include "server/ServerContext.h"
 
 #include "net/SocketStream.h"
+#include "system/FinalPath.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -83,6 +84,28 @@ ServerLimits ContextLink::limits() const {
 bool ContextLink::listFolders() const {
     std::lock_guard<std::mutex> guard(lock);
     return context != nullptr && context->listFolders();
+}
+
+bool ContextLink::resolvedRoot(const String& root, String& resolved) {
+    const char* text = root.getContents() != nullptr ? root.getContents() : "";
+    std::lock_guard<std::mutex> guard(rootLock);
+    if (!rootKnown || rootText != text) {
+        String fresh;
+        if (!resolveFolder(text, fresh)) {
+            rootKnown = false;
+            return false;
+        }
+        rootText = text;
+        rootResolved = fresh;
+        rootKnown = true;
+    }
+    resolved = rootResolved;
+    return true;
+}
+
+void ContextLink::forgetResolvedRoot() {
+    std::lock_guard<std::mutex> guard(rootLock);
+    rootKnown = false;
 }
 
 void ContextLink::listenerEnded() {

@@ -83,6 +83,12 @@ public:
     ServerLimits limits() const;
     bool listFolders() const; // false once cut
     void listenerEnded();
+    // root resolved to its final path (system/FinalPath.h) into resolved, worked out once for
+    // each root text and kept until forgetResolvedRoot, so that a request does not walk the
+    // root's links again; false when it cannot be resolved.
+    bool resolvedRoot(const String& root, String& resolved);
+    // A new listener takes the root as it is now: where its links lead may have changed.
+    void forgetResolvedRoot();
 
     // Counts a live handler of a connection from peer (the address's text) on stream, which
     // abortHandlers may shut down until the handler lets go of it.
@@ -109,6 +115,11 @@ public:
 private:
     mutable std::mutex lock;
     ServerContext* context;
+
+    std::mutex rootLock;
+    std::string rootText;
+    String rootResolved;
+    bool rootKnown = false;
 
     mutable std::mutex handlerLock;
     mutable std::condition_variable handlerGone;

@@ -22,13 +22,25 @@ int File::openName(const char* path, std::size_t nameStart, uint32_t shareMode) 
     if (path == nullptr) {
         return 0;
     }
-    NativeFile opened = openNative(path, nameStart, shareMode, lackedResources);
+    openFacts = OpenFacts{};
+    NativeFile opened = openNative(path, nameStart, shareMode, lackedResources, openFacts);
     if (opened == closedFile) {
         return 0;
     }
     handle = opened;
     name = path;
     return 1;
+}
+
+void File::getFacts(uint64_t& size, FileTime& lastWrite) const {
+    getHandle();
+    if (openFacts.known) {
+        size = openFacts.size;
+        lastWrite = openFacts.written;
+        return;
+    }
+    size = getSize();
+    getFileTime(lastWrite);
 }
 
 void File::close() {

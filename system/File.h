@@ -41,6 +41,10 @@ public:
     NativeFile getHandle() const;
     uint64_t getSize() const;
     void getFileTime(FileTime& lastWrite) const;
+    // The size and the last-write time together, at the cost of one question to the system at
+    // most: on Linux as the open found them (it asks anyway), elsewhere as they are now.
+    // Throws InvalidHandleException when the file is closed.
+    void getFacts(uint64_t& size, FileTime& lastWrite) const;
     // False or *bytesRead == 0 at the end of the file or on a read error.
     bool read(void* buffer, uint32_t count, uint32_t* bytesRead);
     // Moves where the next read starts to offset bytes from the file's start; false when the
@@ -56,14 +60,22 @@ public:
     bool getFinalPath(String& path) const;
 
 private:
+    // What an open may learn of the file on the way.
+    struct OpenFacts {
+        uint64_t size = 0;
+        FileTime written{};
+        bool known = false;
+    };
     // The per-OS open for reading; closedFile when it fails, with lackedResources telling why.
+    // facts are filled where the open learns them.
     static NativeFile openNative(const char* path, std::size_t nameStart, uint32_t shareMode,
-                                 bool& lackedResources);
+                                 bool& lackedResources, OpenFacts& facts);
     static void closeNative(NativeFile file);
 
     NativeFile handle = closedFile;
     String name;
     bool lackedResources = false;
+    OpenFacts openFacts;
 };
 
 } // namespace ZARN

@@ -16,10 +16,25 @@ bool isShortage(int error) {
     return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
 }
 
+// The last-write time in 100-nanosecond ticks since 1601, as Windows keeps it.
+FileTime fileTimeOf(const struct stat& status) {
+    constexpr int64_t epochOffset = 116444736000000000LL; // ticks from 1601 to 1970
+    int64_t ticks = epochOffset + static_cast<int64_t>(status.st_mtim.tv_sec) * 10000000 +
+                    status.st_mtim.tv_nsec / 100;
+    if (ticks < 0) {
+        ticks = 0;
+    }
+    FileTime time;
+    time.lowDateTime = static_cast<uint32_t>(ticks);
+    time.highDateTime = static_cast<uint32_t>(static_cast<uint64_t>(ticks) >> 32);
+    return time;
+}
+
 } // namespace
 
 // The bytes of a name are the name here, whatever their encoding: nameStart changes nothing.
-NativeFile File::openNative(const char* path, std::size_t, uint32_t, bool& lackedResources) {
+NativeFile File::openNative(const char* path, std::size_t, uint32_t, bool& lackedResources,
+                            OpenFacts& facts) {
     // The share mode has no POSIX counterpart: nothing locks a file against writers here.
     std::string native(path);
     for (char& c : native) {
@@ -44,6 +59,9 @@ NativeFile File::openNative(const char* path, std::size_t, uint32_t, bool& lacke
         ::close(fd);
         return closedFile;
     }
+    facts.size = static_cast<uint64_t>(status.st_size);
+    facts.written = fileTimeOf(status);
+    facts.known = true;
     return fd; // O_NONBLOCK changes nothing for a regular file: it may stay
 }
 
@@ -70,15 +88,7 @@ void File::getFileTime(FileTime& lastWrite) const {
     if (fstat(getHandle(), &status) != 0) {
         return;
     }
-    // 100-nanosecond ticks from 1601 to 1970.
-    constexpr int64_t epochOffset = 116444736000000000LL;
-    int64_t ticks = epochOffset + static_cast<int64_t>(status.st_mtim.tv_sec) * 10000000 +
-                    status.st_mtim.tv_nsec / 100;
-    if (ticks < 0) {
-        ticks = 0;
-    }
-    lastWrite.lowDateTime = static_cast<uint32_t>(ticks);
-    lastWrite.highDateTime = static_cast<uint32_t>(static_cast<uint64_t>(ticks) >> 32);
+    lastWrite = fileTimeOf(status);
 }
 
 bool File::read(void* buffer, uint32_t count, uint32_t* bytesRead) {

@@ -24,8 +24,9 @@ bool isShortage(DWORD error) {
 
 } // namespace
 
+// CreateFile tells nothing of the file: getFacts asks afterwards.
 NativeFile File::openNative(const char* path, std::size_t nameStart, uint32_t shareMode,
-                            bool& lackedResources) {
+                            bool& lackedResources, OpenFacts&) {
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
     std::wstring wide;
     HANDLE file = widenName(path, nameStart, wide)
