@@ -3,6 +3,9 @@
 
 PORT ?= 8080
 ROOT ?= www
+# NO_DEPS=1 skips the dependency check (scripts/install-deps.sh) of every target below.
+NO_DEPS ?=
+export NO_DEPS
 
 # Serves the sample site (or ROOT=dir) on PORT until Ctrl+C.
 run: deps
@@ -14,7 +17,9 @@ test:
 	scripts/test.sh
 
 deps:
-	scripts/install-deps.sh
+	@if [ -n "$(NO_DEPS)" ] && [ "$(NO_DEPS)" != 0 ]; then \
+	  echo "deps: NO_DEPS=$(NO_DEPS): the dependencies are not checked"; \
+	else scripts/install-deps.sh; fi
 
 native asan tsan windows windows64:
 	scripts/test.sh $@

@@ -24,6 +24,7 @@ namespace ZARN {
 
 namespace {
 
+// The lower-case s is kept on purpose: the log's readers look for this line as it always was.
 const char* const restarted = "[ZarnWebserver restarted]\r\n";
 const char* const running = "Running";
 const char* const stopped = "Stopped";
@@ -126,6 +127,8 @@ void ZarnWebServer::loadSettings() {
     GetClientRect(hwnd, &client);
     setStatusParts(client.right - client.left);
     setStatusText(0, running);
+    // 256 here and 260 after a restart (startServer), kept on purpose: a long root is cut in the
+    // status bar as it always has been, at start-up and after a restart.
     showSettingsInStatus(256);
 }
 

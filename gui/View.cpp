@@ -133,6 +133,8 @@ void View::disable() {
     ShowWindow(hwnd, SW_SHOWNORMAL);
 }
 
+// Hidden, enabled and shown again, as disable does, kept on purpose: the view ends visible and
+// redrawn in its new state, hidden before or not; callers and the toolkit's tests rely on it.
 void View::enable() {
     ShowWindow(hwnd, SW_HIDE);
     EnableWindow(hwnd, TRUE);

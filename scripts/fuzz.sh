@@ -15,7 +15,10 @@ if [ $# -gt 0 ] && [[ $1 =~ ^[0-9]+$ ]]; then
   shift
 fi
 
-"$root/scripts/install-deps.sh" || { echo "fuzz: installing dependencies failed" >&2; exit 1; }
+# NO_DEPS (anything but 0) skips the dependency check, as in scripts/test.sh.
+if [ -z "${NO_DEPS:-}" ] || [ "${NO_DEPS}" = 0 ]; then
+  "$root/scripts/install-deps.sh" || { echo "fuzz: installing dependencies failed" >&2; exit 1; }
+fi
 
 build=$root/build/fuzz
 mkdir -p "$build"

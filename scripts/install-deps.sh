@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12. Safe to run again: it only
-# installs what is missing. Runs apt-get as root, or through sudo when not root.
+# Installs what the build and the tests need on Debian 12. Safe to run again: it asks dpkg-query
+# what is installed first and installs only what is missing; when nothing is, it says so in one
+# line and runs neither apt-get nor npm. Runs apt-get as root, or through sudo when not root.
 set -euo pipefail
 
 SUDO=""
@@ -38,12 +39,23 @@ command -v npm >/dev/null || have npm || missing+=(npm)
 
 # puppeteer-core, as tests/browser/package-lock.json pins it, into tests/browser/node_modules
 # (ignored by git). It drives the Chromium above and never downloads a browser of its own.
+browser_dir=$(cd "$(dirname "$0")/../tests/browser" && pwd)
+# After npm ci, node_modules holds the checksum of the lock file it installed: the same
+# checksum means the pins are the same, however often a checkout has rewritten the file.
+# Without one (an install from before), npm ci's own copy of the lock file must not be older.
+lock_stamp=$browser_dir/node_modules/.zarn-package-lock.sha256
+node_modules_current() {
+  [ -d "$browser_dir/node_modules/puppeteer-core" ] || return 1
+  if [ -f "$lock_stamp" ]; then
+    [ "$(sha256sum <"$browser_dir/package-lock.json")" = "$(cat "$lock_stamp")" ]
+    return
+  fi
+  [ -f "$browser_dir/node_modules/.package-lock.json" ] &&
+    [ ! "$browser_dir/package-lock.json" -nt "$browser_dir/node_modules/.package-lock.json" ]
+}
 install_node_modules() {
-  local dir
-  dir=$(cd "$(dirname "$0")/../tests/browser" && pwd)
-  # npm ci leaves its own copy of the lock file; an older one means the pins have changed.
-  if [ -f "$dir/node_modules/.package-lock.json" ] &&
-    [ ! "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+  local dir=$browser_dir
+  if node_modules_current; then
     return 0
   fi
   echo "install-deps: installing puppeteer-core into $dir/node_modules"
@@ -51,6 +63,7 @@ install_node_modules() {
   for try in 1 2 3; do
     if (cd "$dir" && npm ci --no-audit --no-fund --fetch-retries=4 --fetch-timeout=60000 \
       --loglevel=error); then
+      sha256sum <"$dir/package-lock.json" >"$lock_stamp"
       return 0
     fi
     echo "install-deps: npm ci failed (try $try of 3)" >&2
@@ -61,7 +74,12 @@ install_node_modules() {
   return 1
 }
 
+# Nothing missing: neither the package manager nor npm is run.
 if [ "$need_i386" -eq 0 ] && [ "${#missing[@]}" -eq 0 ]; then
+  if node_modules_current; then
+    echo "install-deps: everything is installed"
+    exit 0
+  fi
   install_node_modules
   exit 0
 fi

@@ -6,11 +6,17 @@
 # failed.
 # Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows windows64 fuzz; default: all)
 # windows64 only builds: it checks that the Windows code compiles for 64 bits.
+# First it has scripts/install-deps.sh check what is installed (once, for every suite); with
+# NO_DEPS set (to anything but 0) that check is skipped entirely.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-"$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
+if [ -n "${NO_DEPS:-}" ] && [ "${NO_DEPS}" != 0 ]; then
+  echo "test: NO_DEPS=$NO_DEPS: the dependencies are not checked"
+else
+  "$root/scripts/install-deps.sh" || { echo "test: installing dependencies failed" >&2; exit 1; }
+fi
 
 suites=("$@")
 [ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows windows64 fuzz)
@@ -21,7 +27,8 @@ run_suite() {
   local s=$1
   if [ "$s" = fuzz ]; then
     echo "=== fuzz: build and run the fuzz targets ==="
-    if "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"; then
+    # The dependencies were checked above (or NO_DEPS said not to): not again.
+    if NO_DEPS=1 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}"; then
       result[$s]="passed"
     else
       result[$s]="fuzz failed"

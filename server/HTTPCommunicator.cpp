@@ -73,6 +73,8 @@ void HTTPCommunicator::run() {
 
 // Answers false when the head broke a limit: the connection is then closed unanswered.
 bool HTTPCommunicator::readHead() {
+    // 1023 bytes and the NUL, kept on purpose: a longer line is cut there and its rest read as
+    // the next line; the log's readers rely on a request line record of at most 1023 bytes.
     char line[1024];
     uint64_t deadline =
         monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);

@@ -84,6 +84,8 @@ int HTTPCommunicator::formatHead(const FileFacts& facts, const ByteRange* part, 
                       "Content-Range: bytes %" PRIu64 "-%" PRIu64 "/%" PRIu64 "\r\n", part->first,
                       part->last, facts.size);
     }
+    // The blank after the server name is kept on purpose (here, in the bodiless heads and the
+    // listing's): peers and scripts match the Server line as it has always been sent.
     int n = std::snprintf(head, static_cast<std::size_t>(headSize),
                           "HTTP/1.0 %s\r\n"
                           "MIME-Version: 1.0\r\n"

@@ -121,7 +121,8 @@ bool decodeTarget(const char* target, String& path, String& query) {
     return true;
 }
 
-// "/" keeps its forward slash ("/index.html"): the log's readers know the root's page by it.
+// "/" keeps its forward slash ("/index.html") on purpose: the log's readers know the root's
+// page by it.
 void mapRequestPath(String& path) {
     if (path.equals("/") == 1) {
         path.append("index.html");

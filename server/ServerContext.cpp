@@ -15,6 +15,7 @@ namespace {
 // Formats into 1024 bytes (a longer text is cut to 1023 characters) and appends the text. A
 // record that was cut still ends its line when the format ends one.
 template <class Owner> void appendFormatted(Owner& owner, const char* format, va_list arguments) {
+    // Kept on purpose at 1024 bytes: the log's readers rely on no record passing 1023 characters.
     char text[1024];
     int length = std::vsnprintf(text, sizeof text, format, arguments);
     if (length < 0) {
