@@ -4,7 +4,9 @@ namespace ZARN {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 char* skipBlanks(char* p) {
     while (isBlank(*p)) {

@@ -40,6 +40,8 @@ Exception& Exception::operator=(const Exception& other) {
     return *this;
 }
 
-Exception::~Exception() { release(message); }
+Exception::~Exception() {
+    release(message);
+}
 
 } // namespace ZARN

@@ -2,7 +2,9 @@
 
 namespace ZARN {
 
-LinkedList::~LinkedList() { clear(); }
+LinkedList::~LinkedList() {
+    clear();
+}
 
 bool LinkedList::add(Object* object) {
     auto* entry = new ListEntry(object);

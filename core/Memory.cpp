@@ -4,8 +4,12 @@
 
 namespace ZARN {
 
-void* allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+void* allocate(std::size_t size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
 
-void release(void* block) { std::free(block); }
+void release(void* block) {
+    std::free(block);
+}
 
 } // namespace ZARN

@@ -4,10 +4,14 @@ namespace ZARN {
 
 Object::~Object() = default;
 
-int32_t Object::compare(const Object*) const { return 0; }
+int32_t Object::compare(const Object*) const {
+    return 0;
+}
 
 void Object::dump() {}
 
-const char* Object::getClassName() const { return "Object"; }
+const char* Object::getClassName() const {
+    return "Object";
+}
 
 } // namespace ZARN

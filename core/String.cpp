@@ -13,7 +13,9 @@ namespace {
 const char* const substituteFailed = "Failed to substitue a string";
 
 // Lengths are 32-bit signed: a text must fit with its terminator.
-bool fitsLength(std::size_t length) { return length < static_cast<std::size_t>(INT32_MAX); }
+bool fitsLength(std::size_t length) {
+    return length < static_cast<std::size_t>(INT32_MAX);
+}
 
 } // namespace
 
@@ -29,7 +31,9 @@ String::String(const String& other) : Object(other) {
     }
 }
 
-String::~String() { releaseContents(); }
+String::~String() {
+    releaseContents();
+}
 
 String& String::operator=(const char* text) {
     if (text != nullptr && !set(text)) {

@@ -1,6 +1,5 @@
 #include "core/StringBuffer.h"
 
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +13,9 @@ StringBuffer::StringBuffer() : buffer(static_cast<char*>(std::calloc(1024 + 1, 1
     }
 }
 
-StringBuffer::~StringBuffer() { std::free(buffer); }
+StringBuffer::~StringBuffer() {
+    std::free(buffer);
+}
 
 bool StringBuffer::append(char c) {
     if (length >= capacity) {

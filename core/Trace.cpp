@@ -20,7 +20,9 @@ std::atomic<TraceSink> traceSink{nullptr};
 
 CriticalSection& traceLock = theTraceLock();
 
-void setTraceSink(TraceSink sink) { traceSink.store(sink); }
+void setTraceSink(TraceSink sink) {
+    traceSink.store(sink);
+}
 
 void trace(const char* format, ...) {
     CriticalSection& lock = theTraceLock();

@@ -36,7 +36,9 @@ Date::Date(const FileTime& fileTime, int utc) : gmt(utc) {
     render(value);
 }
 
-Date::Date(const SystemTime& value, int utc) : gmt(utc) { render(value); }
+Date::Date(const SystemTime& value, int utc) : gmt(utc) {
+    render(value);
+}
 
 void Date::render(const SystemTime& value) {
     time = value;
@@ -46,7 +48,8 @@ void Date::render(const SystemTime& value) {
     const char* month = monthNames[time.month >= 1 && time.month <= 12 ? time.month - 1 : 0];
     char buffer[80];
     std::snprintf(buffer, sizeof buffer,
-                  gmt != 0 ? "%s, %02d %s %4d %02d:%02d:%02d GMT" : "%s, %02d %s %4d %02d:%02d:%02d",
+                  gmt != 0 ? "%s, %02d %s %4d %02d:%02d:%02d GMT"
+                           : "%s, %02d %s %4d %02d:%02d:%02d",
                   day, time.day, month, time.year, time.hour, time.minute, time.second);
     if (!text.set(buffer)) {
         throw OutOfMemoryException("Failed to substitue a string", 0);

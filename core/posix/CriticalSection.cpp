@@ -11,10 +11,16 @@ CriticalSection::CriticalSection() {
     pthread_mutexattr_destroy(&attributes);
 }
 
-CriticalSection::~CriticalSection() { pthread_mutex_destroy(&section); }
+CriticalSection::~CriticalSection() {
+    pthread_mutex_destroy(&section);
+}
 
-void CriticalSection::enter() { pthread_mutex_lock(&section); }
+void CriticalSection::enter() {
+    pthread_mutex_lock(&section);
+}
 
-void CriticalSection::leave() { pthread_mutex_unlock(&section); }
+void CriticalSection::leave() {
+    pthread_mutex_unlock(&section);
+}
 
 } // namespace ZARN

@@ -28,13 +28,17 @@ char32_t decodeUtf8(const unsigned char*& p) {
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         more = 2;
         value = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         more = 3;
         value = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
     } else {
         return replacement;
     }
@@ -63,9 +67,13 @@ char32_t decodeUtf16(const WideChar*& p) {
     return unit;
 }
 
-std::size_t utf16Units(char32_t c) { return c >= 0x10000 ? 2 : 1; }
+std::size_t utf16Units(char32_t c) {
+    return c >= 0x10000 ? 2 : 1;
+}
 
-std::size_t utf8Bytes(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+std::size_t utf8Bytes(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
 
 WideChar* putUtf16(WideChar* out, char32_t c) {
     if (c >= 0x10000) {

@@ -2,12 +2,20 @@
 
 namespace ZARN {
 
-CriticalSection::CriticalSection() { InitializeCriticalSection(&section); }
+CriticalSection::CriticalSection() {
+    InitializeCriticalSection(&section);
+}
 
-CriticalSection::~CriticalSection() { DeleteCriticalSection(&section); }
+CriticalSection::~CriticalSection() {
+    DeleteCriticalSection(&section);
+}
 
-void CriticalSection::enter() { EnterCriticalSection(&section); }
+void CriticalSection::enter() {
+    EnterCriticalSection(&section);
+}
 
-void CriticalSection::leave() { LeaveCriticalSection(&section); }
+void CriticalSection::leave() {
+    LeaveCriticalSection(&section);
+}
 
 } // namespace ZARN

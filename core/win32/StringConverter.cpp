@@ -12,7 +12,8 @@ WideChar* StringConverter::toWideChar(const char* text) const {
     if (count <= 0) {
         return nullptr;
     }
-    auto* wide = static_cast<WideChar*>(allocate(static_cast<std::size_t>(count) * sizeof(WideChar)));
+    auto* wide =
+        static_cast<WideChar*>(allocate(static_cast<std::size_t>(count) * sizeof(WideChar)));
     if (wide == nullptr) {
         return nullptr;
     }

@@ -44,9 +44,13 @@ void now(SystemTime& time, bool local) {
 
 } // namespace
 
-void getSystemTime(SystemTime& time) { now(time, false); }
+void getSystemTime(SystemTime& time) {
+    now(time, false);
+}
 
-void getLocalTime(SystemTime& time) { now(time, true); }
+void getLocalTime(SystemTime& time) {
+    now(time, true);
+}
 
 bool fileTimeToLocalFileTime(const FileTime& utc, FileTime& local) {
     int64_t ticks = ticksOf(utc);

@@ -4,6 +4,8 @@
 
 namespace ZARN {
 
-uint64_t monotonicMilliseconds() { return GetTickCount64(); }
+uint64_t monotonicMilliseconds() {
+    return GetTickCount64();
+}
 
 } // namespace ZARN

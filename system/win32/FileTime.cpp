@@ -7,11 +7,13 @@ namespace ZARN {
 namespace {
 
 void copy(const SYSTEMTIME& from, SystemTime& to) {
-    to = {from.wYear,   from.wMonth,  from.wDayOfWeek, from.wDay,
-          from.wHour,   from.wMinute, from.wSecond,    from.wMilliseconds};
+    to = {from.wYear, from.wMonth,  from.wDayOfWeek, from.wDay,
+          from.wHour, from.wMinute, from.wSecond,    from.wMilliseconds};
 }
 
-FILETIME native(const FileTime& time) { return {time.lowDateTime, time.highDateTime}; }
+FILETIME native(const FileTime& time) {
+    return {time.lowDateTime, time.highDateTime};
+}
 
 } // namespace
 

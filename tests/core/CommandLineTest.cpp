@@ -39,22 +39,22 @@ TEST_P(Arguments, SplitAsExpected) {
     EXPECT_EQ(split(c.text, c.max), c.arguments) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, Arguments,
-    testing::Values(Case{"a b\tc", 16, {"a", "b", "c"}},
-                    Case{"\"c d\"", 16, {"c d"}},
-                    Case{"x\"y z", 16, {"x\"y", "z"}},
-                    Case{"a \"", 16, {"a", ""}},
-                    Case{"\"ab\"cd", 16, {"ab", "cd"}},
-                    Case{"", 16, {}},
-                    Case{"a b c d", 2, {"a", "b"}},
-                    Case{"a b", 0, {}},
-                    Case{"  lead   trail  ", 16, {"lead", "trail"}},
-                    Case{"\"no end here", 16, {"no end here"}},
-                    Case{"prog.exe \"C:\\Program Files\\x\" -v", 16,
-                         {"prog.exe", "C:\\Program Files\\x", "-v"}}));
+INSTANTIATE_TEST_SUITE_P(CommandLine, Arguments,
+                         testing::Values(Case{"a b\tc", 16, {"a", "b", "c"}},
+                                         Case{"\"c d\"", 16, {"c d"}},
+                                         Case{"x\"y z", 16, {"x\"y", "z"}},
+                                         Case{"a \"", 16, {"a", ""}},
+                                         Case{"\"ab\"cd", 16, {"ab", "cd"}}, Case{"", 16, {}},
+                                         Case{"a b c d", 2, {"a", "b"}}, Case{"a b", 0, {}},
+                                         Case{"  lead   trail  ", 16, {"lead", "trail"}},
+                                         Case{"\"no end here", 16, {"no end here"}},
+                                         Case{"prog.exe \"C:\\Program Files\\x\" -v",
+                                              16,
+                                              {"prog.exe", "C:\\Program Files\\x", "-v"}}));
 
-TEST(CommandLine, NullTextGivesNoArguments) { EXPECT_TRUE(split(nullptr).empty()); }
+TEST(CommandLine, NullTextGivesNoArguments) {
+    EXPECT_TRUE(split(nullptr).empty());
+}
 
 TEST(CommandLine, StoresAtMost260Arguments) {
     std::string text;

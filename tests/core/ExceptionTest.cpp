@@ -46,11 +46,16 @@ TEST(Exception, SubclassesAreToldApartByType) {
     auto kind = [](int which) -> const char* {
         try {
             switch (which) {
-            case 0: throw OutOfMemoryException("a", 0);
-            case 1: throw InvalidSocketException("b", 0);
-            case 2: throw InvalidHandleException("c", 0);
-            case 3: throw AlreadyOpenedException("d", 0);
-            default: throw InvalidWindowException("e", 0);
+            case 0:
+                throw OutOfMemoryException("a", 0);
+            case 1:
+                throw InvalidSocketException("b", 0);
+            case 2:
+                throw InvalidHandleException("c", 0);
+            case 3:
+                throw AlreadyOpenedException("d", 0);
+            default:
+                throw InvalidWindowException("e", 0);
             }
         } catch (const OutOfMemoryException&) {
             return "memory";

@@ -93,9 +93,8 @@ TEST(String, CompareIsUnsignedByteOrder) {
         const char* b;
         int expected;
     } cases[] = {
-        {"abc", "abc", 0},   {"abc", "abd", -1}, {"abd", "abc", 1},
-        {"ab", "abc", -1},   {"abc", "ab", 1},   {"", "a", -1},
-        {"\x7f", "\x80", -1}, {"\xff", "a", 1},
+        {"abc", "abc", 0}, {"abc", "abd", -1}, {"abd", "abc", 1},    {"ab", "abc", -1},
+        {"abc", "ab", 1},  {"", "a", -1},      {"\x7f", "\x80", -1}, {"\xff", "a", 1},
     };
     for (const Case& c : cases) {
         String a(c.a), b(c.b);

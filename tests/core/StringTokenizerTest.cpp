@@ -27,7 +27,9 @@ struct Case {
     std::vector<std::string> tokens;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << testing::PrintToString(c.text); }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << testing::PrintToString(c.text);
+}
 
 class Tokens : public testing::TestWithParam<Case> {};
 
@@ -39,23 +41,13 @@ TEST_P(Tokens, SplitAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(
     StringTokenizer, Tokens,
-    testing::Values(
-        Case{"GET /index.html HTTP/1.0\r\n", {"GET", "/index.html", "HTTP/1.0\r\n"}},
-        Case{"say \"a b\",c", {"say", "a b", "c"}},
-        Case{"x \"\"y", {"x", "", "y"}},
-        Case{" \t, ", {""}},
-        Case{"\"a b\"", {"a b"}},
-        Case{"\"ab\"cd", {"abcd"}},
-        Case{"GET\t/a,b", {"GET", "/a", "b"}},
-        Case{"a  b", {"a", "b"}},
-        Case{"\"a", {"a"}},
-        Case{"a\"", {"a"}},
-        Case{"\"", {""}},
-        Case{"\"\"", {""}},
-        Case{"GET", {"GET"}},
-        Case{"", {}},
-        Case{"\"a\"\"b\"", {"a", "b"}},
-        Case{"\"a\" \"b c\"", {"a", "b c"}}));
+    testing::Values(Case{"GET /index.html HTTP/1.0\r\n", {"GET", "/index.html", "HTTP/1.0\r\n"}},
+                    Case{"say \"a b\",c", {"say", "a b", "c"}}, Case{"x \"\"y", {"x", "", "y"}},
+                    Case{" \t, ", {""}}, Case{"\"a b\"", {"a b"}}, Case{"\"ab\"cd", {"abcd"}},
+                    Case{"GET\t/a,b", {"GET", "/a", "b"}}, Case{"a  b", {"a", "b"}},
+                    Case{"\"a", {"a"}}, Case{"a\"", {"a"}}, Case{"\"", {""}}, Case{"\"\"", {""}},
+                    Case{"GET", {"GET"}}, Case{"", {}}, Case{"\"a\"\"b\"", {"a", "b"}},
+                    Case{"\"a\" \"b c\"", {"a", "b c"}}));
 
 TEST(StringTokenizer, ReceiverAfterTheEnd) {
     StringTokenizer tokenizer("GET", requestDelimiters);

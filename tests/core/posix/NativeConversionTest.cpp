@@ -52,13 +52,13 @@ TEST(Utf8Conversion, InvalidBytesBecomeReplacementCharacters) {
         const char* utf8;
         Wide utf16;
     } cases[] = {
-        {"a\x80z", u"a\ufffdz"},              // stray continuation byte
-        {"a\xc3", u"a\ufffd"},                // cut at the terminator
-        {"\xc0\xaf", u"\ufffd\ufffd"},        // overlong slash
-        {"\xe0\x80\xaf", u"\ufffd\ufffd\ufffd"}, // overlong slash, three bytes
-        {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"}, // an encoded surrogate
+        {"a\x80z", u"a\ufffdz"},                           // stray continuation byte
+        {"a\xc3", u"a\ufffd"},                             // cut at the terminator
+        {"\xc0\xaf", u"\ufffd\ufffd"},                     // overlong slash
+        {"\xe0\x80\xaf", u"\ufffd\ufffd\ufffd"},           // overlong slash, three bytes
+        {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},           // an encoded surrogate
         {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"}, // above U+10FFFF
-        {"\xe6\x97z", u"\ufffdz"},            // cut sequence, next character kept
+        {"\xe6\x97z", u"\ufffdz"},                         // cut sequence, next character kept
         {"\xff", u"\ufffd"},
     };
     for (const Case& c : cases) {
@@ -67,7 +67,8 @@ TEST(Utf8Conversion, InvalidBytesBecomeReplacementCharacters) {
 }
 
 TEST(Utf8Conversion, LoneSurrogatesBecomeReplacementCharacters) {
-    EXPECT_EQ(toBytes(Wide{u'a', char16_t(0xD800), u'b'}), "a\xef\xbf\xbd" "b");
+    EXPECT_EQ(toBytes(Wide{u'a', char16_t(0xD800), u'b'}), "a\xef\xbf\xbd"
+                                                           "b");
     EXPECT_EQ(toBytes(Wide{char16_t(0xDC00)}), "\xef\xbf\xbd");
     EXPECT_EQ(toBytes(Wide{char16_t(0xD83D)}), "\xef\xbf\xbd");
 }

@@ -106,8 +106,8 @@ TEST_F(ScrolledTextTrace, RemovesTheLinesAboveTheFirstVisibleOneExactlyAtTheLimi
     const std::string added = "0123456789"; // ten characters
 
     struct Case {
-        unsigned limit;   // the control's text limit
-        bool removes;     // whether the three lines above the first visible one go
+        unsigned limit; // the control's text limit
+        bool removes;   // whether the three lines above the first visible one go
     } cases[] = {
         {170, true},  // 160 + 10 == limit
         {171, false}, // one character less than the limit
