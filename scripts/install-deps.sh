@@ -13,6 +13,8 @@ win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb 
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 fuzz_pkgs=(clang libclang-rt-14-dev)
+# The format check: the .clang-format of the repository.
+format_pkgs=(clang-format)
 extra_pkgs=(curl x11-apps imagemagick)
 # The soak's clients: python3 sockets and aria2c's segmented downloads.
 extra_pkgs+=(python3 aria2)
@@ -28,7 +30,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
 
-for p in "${native_pkgs[@]}" "${win_pkgs[@]}" "${win64_pkgs[@]}" "${fuzz_pkgs[@]}" \
+for p in "${native_pkgs[@]}" "${win_pkgs[@]}" "${win64_pkgs[@]}" "${fuzz_pkgs[@]}" "${format_pkgs[@]}" \
   "${extra_pkgs[@]}"; do
   have "$p" || missing+=("$p")
 done

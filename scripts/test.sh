@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs every suite: native, native under AddressSanitizer + UBSan, the server
 # tests under ThreadSanitizer, the 32-bit Windows build under Wine, a 64-bit Windows build, and
-# a short run of the fuzz targets (scripts/fuzz.sh, FUZZ_SECONDS each, default 20). Runs all of
+# a short run of the fuzz targets (scripts/fuzz.sh, FUZZ_SECONDS each, default 20), and the
+# format check (scripts/check-format.sh: every C and C++ file as .clang-format has it). Runs all of
 # them even when one fails, then prints a summary and exits non-zero if any build or test
 # failed.
-# Usage: scripts/test.sh [suite...]   (suites: native asan tsan windows windows64 fuzz; default: all)
+# Usage: scripts/test.sh [suite...]
+#   (suites: format native asan tsan windows windows64 fuzz; default: all)
 # windows64 only builds: it checks that the Windows code compiles for 64 bits.
 # First it has scripts/install-deps.sh check what is installed (once, for every suite); with
 # NO_DEPS set (to anything but 0) that check is skipped entirely.
@@ -19,12 +21,17 @@ else
 fi
 
 suites=("$@")
-[ ${#suites[@]} -eq 0 ] && suites=(native asan tsan windows windows64 fuzz)
+[ ${#suites[@]} -eq 0 ] && suites=(format native asan tsan windows windows64 fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A result
 run_suite() {
   local s=$1
+  if [ "$s" = format ]; then
+    echo "=== format: the C and C++ files against .clang-format ==="
+    if "$root/scripts/check-format.sh"; then result[$s]="passed"; else result[$s]="files differ"; fi
+    return
+  fi
   if [ "$s" = fuzz ]; then
     echo "=== fuzz: build and run the fuzz targets ==="
     # The dependencies were checked above (or NO_DEPS said not to): not again.
