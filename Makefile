@@ -34,6 +34,13 @@ fuzz:
 clean:
 	rm -rf build
 
+# Formats every C and C++ file as .clang-format has it; runs clang-tidy over the portable code.
+.PHONY: format tidy
+format:
+	scripts/check-format.sh --fix
+tidy:
+	scripts/tidy.sh
+
 # Measures the headless server beside nginx and python's http.server (see bench/README.md).
 .PHONY: bench
 bench:

@@ -7,12 +7,16 @@ namespace ZARN {
 
 namespace {
 
+using Bucket = HashEntry*; // a bucket is the head of its chain
+
 HashEntry** makeBuckets(int size) {
-    // The array's size in bytes must fit 32 bits, as on the 32-bit target.
-    if (size <= 0 || static_cast<uint64_t>(size) * sizeof(HashEntry*) > UINT32_MAX) {
+    // The array's size in bytes must fit 32 bits, as on the 32-bit target. The array holds
+    // pointers, so the size of a pointer is meant:
+    // NOLINTNEXTLINE(bugprone-sizeof-expression)
+    if (size <= 0 || static_cast<uint64_t>(size) * sizeof(Bucket) > UINT32_MAX) {
         throw std::bad_alloc();
     }
-    return new HashEntry*[static_cast<std::size_t>(size)]();
+    return new Bucket[static_cast<std::size_t>(size)]();
 }
 
 } // namespace

@@ -13,8 +13,8 @@ win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb 
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 fuzz_pkgs=(clang libclang-rt-14-dev)
-# The format check: the .clang-format of the repository.
-format_pkgs=(clang-format)
+# The format check and clang-tidy: the repository's .clang-format and .clang-tidy.
+format_pkgs=(clang-format clang-tidy)
 extra_pkgs=(curl x11-apps imagemagick)
 # The soak's clients: python3 sockets and aria2c's segmented downloads.
 extra_pkgs+=(python3 aria2)

@@ -2,11 +2,12 @@
 # Builds and runs every suite: native, native under AddressSanitizer + UBSan, the server
 # tests under ThreadSanitizer, the 32-bit Windows build under Wine, a 64-bit Windows build, and
 # a short run of the fuzz targets (scripts/fuzz.sh, FUZZ_SECONDS each, default 20), and the
-# format check (scripts/check-format.sh: every C and C++ file as .clang-format has it). Runs all of
+# format check (scripts/check-format.sh: every C and C++ file as .clang-format has it) and
+# clang-tidy over the portable code (scripts/tidy.sh, after the native build). Runs all of
 # them even when one fails, then prints a summary and exits non-zero if any build or test
 # failed.
 # Usage: scripts/test.sh [suite...]
-#   (suites: format native asan tsan windows windows64 fuzz; default: all)
+#   (suites: format native tidy asan tsan windows windows64 fuzz; default: all)
 # windows64 only builds: it checks that the Windows code compiles for 64 bits.
 # First it has scripts/install-deps.sh check what is installed (once, for every suite); with
 # NO_DEPS set (to anything but 0) that check is skipped entirely.
@@ -21,7 +22,7 @@ else
 fi
 
 suites=("$@")
-[ ${#suites[@]} -eq 0 ] && suites=(format native asan tsan windows windows64 fuzz)
+[ ${#suites[@]} -eq 0 ] && suites=(format native tidy asan tsan windows windows64 fuzz)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 declare -A result
@@ -30,6 +31,11 @@ run_suite() {
   if [ "$s" = format ]; then
     echo "=== format: the C and C++ files against .clang-format ==="
     if "$root/scripts/check-format.sh"; then result[$s]="passed"; else result[$s]="files differ"; fi
+    return
+  fi
+  if [ "$s" = tidy ]; then
+    echo "=== tidy: clang-tidy over the portable code ==="
+    if "$root/scripts/tidy.sh"; then result[$s]="passed"; else result[$s]="findings"; fi
     return
   fi
   if [ "$s" = fuzz ]; then

@@ -143,8 +143,11 @@ bool RegistryStore::getKeyFolder(RegistryRootKey root, const char* path, StorePa
         const char* end = std::strchr(part, '\\');
         std::size_t length =
             end != nullptr ? static_cast<std::size_t>(end - part) : std::strlen(part);
-        if (length == 0 || std::memchr(part, '/', length) != nullptr ||
-            (length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.')) {
+        // Only length bytes of the part are searched: it is no C text of its own.
+        // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
+        bool slash = length > 0 && std::memchr(part, '/', length) != nullptr;
+        if (length == 0 || slash || (length == 1 && part[0] == '.') ||
+            (length == 2 && part[0] == '.' && part[1] == '.')) {
             return false;
         }
         if (!folder.append("/") || !folder.append(part, length)) {
