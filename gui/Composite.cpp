@@ -1,6 +1,7 @@
 #include "gui/Composite.h"
 
 #include "gui/Args.h"
+#include "gui/Dpi.h"
 #include "gui/LayoutManager.h"
 #include "gui/ResourceNames.h"
 
@@ -51,6 +52,7 @@ void Composite::setUp(bool withActivate) {
         addEventHandler(WM_ACTIVATE, this, &Composite::activate);
     }
     addEventHandler(WM_SIZE, this, &Composite::size);
+    addEventHandler(WM_DPICHANGED, this, &Composite::dpiChanged);
 }
 
 int Composite::init(Composite* parentView) {
@@ -75,9 +77,46 @@ void Composite::completeCreation(Args& args) {
 
 void Composite::createDefaultFont() {
     LOGFONTA logFont{};
-    Font::getSystemMessageFont(logFont);
+    Font::getSystemMessageFont(logFont, getWindowDpi(hwnd));
     defaultFont.createFont(logFont);
     setFont(&defaultFont);
+}
+
+void Composite::refont(Font& target, const LOGFONTA& description) {
+    HFONT previous = nullptr;
+    if (!target.replaceFont(description, previous)) {
+        return;
+    }
+    if (font == &target) {
+        setFont(&target);
+    }
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        View* view = findView(child);
+        if (view != nullptr && view->getFont() == &target) {
+            view->setFont(&target);
+        }
+    }
+    if (previous != nullptr) {
+        DeleteObject(previous);
+    }
+}
+
+void Composite::rescale(int dpi) {
+    LOGFONTA logFont{};
+    Font::getSystemMessageFont(logFont, dpi);
+    refont(defaultFont, logFont);
+}
+
+LRESULT Composite::dpiChanged(Event& event) {
+    rescale(HIWORD(event.getWParam()));
+    const auto* suggested = reinterpret_cast<const RECT*>(event.getLParam());
+    if (suggested != nullptr) {
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
 }
 
 const char* Composite::getCommonNotifyName(Event& event) {
