@@ -21,6 +21,17 @@ const CallbackRow commonNotifyNames[] = {
     {Names::setFocusCallback, -7},    {Names::killFocusCallback, -8},
 };
 
+// Notifications that tell the parent about drawing or the mouse only, which the common controls
+// of version 6 send where version 5 sent none: buttons their custom draw on every paint and their
+// hot-item changes (BCN_FIRST to BCN_LAST). Taken for an action, they would call the control's
+// "activateCallback" (Cancel would close its dialog whenever it is drawn).
+bool isPassiveNotification(int code) {
+    constexpr int customDraw = -12;    // NM_CUSTOMDRAW
+    constexpr int buttonFirst = -1250; // BCN_FIRST
+    constexpr int buttonLast = -1350;  // BCN_LAST
+    return code == customDraw || (code <= buttonFirst && code >= buttonLast);
+}
+
 } // namespace
 
 Composite::Composite(Composite* parentView, const char* name, Args& args)
@@ -37,6 +48,7 @@ Composite::~Composite() {
 // The defaults, the default font and the handlers of the composite's messages. One set up by init
 // (a dialog's, whose dialog manager keeps the focus itself) leaves WM_ACTIVATE alone.
 void Composite::setUp(bool withActivate) {
+    windowDpi = getWindowDpi(hwnd);
     windowIcon = nullptr;
     focusWindow = nullptr;
     pageIncrement = 16;
@@ -77,7 +89,7 @@ void Composite::completeCreation(Args& args) {
 
 void Composite::createDefaultFont() {
     LOGFONTA logFont{};
-    Font::getSystemMessageFont(logFont, getWindowDpi(hwnd));
+    Font::getSystemMessageFont(logFont, windowDpi);
     defaultFont.createFont(logFont);
     setFont(&defaultFont);
 }
@@ -109,7 +121,8 @@ void Composite::rescale(int dpi) {
 }
 
 LRESULT Composite::dpiChanged(Event& event) {
-    rescale(HIWORD(event.getWParam()));
+    windowDpi = HIWORD(event.getWParam());
+    rescale(windowDpi);
     const auto* suggested = reinterpret_cast<const RECT*>(event.getLParam());
     if (suggested != nullptr) {
         SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
@@ -144,7 +157,7 @@ LRESULT Composite::command(Event& event) {
 LRESULT Composite::notify(Event& event) {
     HWND child = event.getChildWindow();
     View* view = findView(child);
-    if (view == nullptr) {
+    if (view == nullptr || isPassiveNotification(event.getNotification())) {
         return event.getResult();
     }
     // The common codes win over the control's own table.

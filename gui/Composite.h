@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/Dpi.h"
 #include "gui/Font.h"
 #include "gui/View.h"
 
@@ -70,6 +71,9 @@ public:
     LayoutManager* getLayoutManager() const { return layoutManager; }
     void setLayoutManager(LayoutManager* manager) { layoutManager = manager; }
     Font& getDefaultFont() { return defaultFont; }
+    // The resolution the composite is laid out for: its window's when it was made, then the one
+    // of the last WM_DPICHANGED.
+    int getDpi() const { return windowDpi; }
 
 protected:
     HICON windowIcon = nullptr;
@@ -80,6 +84,7 @@ protected:
     int thumbTrack = 0;
     LayoutManager* layoutManager = nullptr;
     Font defaultFont;
+    int windowDpi = designDpi;
 
 private:
     void setUp(bool withActivate);
