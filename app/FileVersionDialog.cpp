@@ -17,7 +17,7 @@ FileVersionDialog::~FileVersionDialog() = default;
 
 int FileVersionDialog::init(Composite* parent) {
     // 400 x 300 at 96 dpi, at the resolution of the parent's screen.
-    const int dpi = getWindowDpi(parent != nullptr ? parent->getHandle() : nullptr);
+    const int dpi = parent != nullptr ? parent->getDpi() : getScreenDpi();
     Args args;
     args.set(Names::width, scaleToDpi(400, dpi))
         .set(Names::height, scaleToDpi(300, dpi))
@@ -29,7 +29,7 @@ int FileVersionDialog::init(Composite* parent) {
     listView.create(this, "", listArgs);
     okButton.create(this, "OK", listArgs.clear());
 
-    dialogFont.readSystemFont(getWindowDpi(hwnd));
+    dialogFont.readSystemFont(getDpi());
     dialogFont.createFont(dialogFont.messageLogFont);
     okButton.setFont(&dialogFont);
     okButton.addCallback(Names::activateCallback, this, &FileVersionDialog::dismiss);
@@ -93,7 +93,7 @@ void FileVersionDialog::rescale(int dpi) {
 LRESULT FileVersionDialog::size(Event& event) {
     int w = LOWORD(event.getLParam());
     int h = HIWORD(event.getLParam());
-    const int dpi = getWindowDpi(hwnd);
+    const int dpi = getDpi();
     auto px = [dpi](int pixels) { return scaleToDpi(pixels, dpi); };
     MoveWindow(listView.getHandle(), px(4), px(4), w - px(8), h - px(44), TRUE);
     MoveWindow(okButton.getHandle(), w - px(70), h - px(26), px(50), px(22), TRUE);

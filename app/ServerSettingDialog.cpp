@@ -9,7 +9,7 @@ namespace ZARN {
 
 ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Args& args)
     : PopupView(parent, name, args) {
-    setFontHeight(getWindowDpi(hwnd));
+    setFontHeight(getDpi());
     dialogFont.createFont(dialogFont.messageLogFont);
 
     Args childArgs;
@@ -68,7 +68,7 @@ LRESULT ServerSettingDialog::size(Event& event) {
     }
     // The margins are pixels at 96 dpi; the heights come from the font, which has the dialog's
     // resolution already.
-    const int dpi = getWindowDpi(hwnd);
+    const int dpi = getDpi();
     auto px = [dpi](int pixels) { return scaleToDpi(pixels, dpi); };
     int buttonHeight = charHeight * 7 / 4;
     int fieldHeight = charHeight + px(8);

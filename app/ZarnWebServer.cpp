@@ -39,7 +39,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         versionDialog.init(this);
 
         Args fontArgs;
-        fontArgs.set(Names::height, logFontHeight(getWindowDpi(hwnd)));
+        fontArgs.set(Names::height, logFontHeight(getDpi()));
         textFont = new Font(fontArgs);
 
         Args none;
@@ -64,7 +64,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         loadSettings();
 
         // 300 x 200 at 96 dpi, at the main window's resolution.
-        const int dpi = getWindowDpi(hwnd);
+        const int dpi = getDpi();
         Args dialogArgs;
         dialogArgs.set(Names::width, scaleToDpi(300, dpi))
             .set(Names::height, scaleToDpi(200, dpi))
