@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "gui/Args.h"
+#include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
 
 #include <commctrl.h>
@@ -15,8 +16,12 @@ FileVersionDialog::FileVersionDialog() = default;
 FileVersionDialog::~FileVersionDialog() = default;
 
 int FileVersionDialog::init(Composite* parent) {
+    // 400 x 300 at 96 dpi, at the resolution of the parent's screen.
+    const int dpi = parent != nullptr ? parent->getDpi() : getScreenDpi();
     Args args;
-    args.set(Names::width, 400).set(Names::height, 300).set(Names::style, WS_THICKFRAME);
+    args.set(Names::width, scaleToDpi(400, dpi))
+        .set(Names::height, scaleToDpi(300, dpi))
+        .set(Names::style, WS_THICKFRAME);
     int result = create(parent, "FileVersion", args);
 
     Args listArgs;
@@ -24,9 +29,9 @@ int FileVersionDialog::init(Composite* parent) {
     listView.create(this, "", listArgs);
     okButton.create(this, "OK", listArgs.clear());
 
+    dialogFont.readSystemFont(getDpi());
     dialogFont.createFont(dialogFont.messageLogFont);
-    SendMessageA(okButton.getHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont.getFont()),
-                 TRUE);
+    okButton.setFont(&dialogFont);
     okButton.addCallback(Names::activateCallback, this, &FileVersionDialog::dismiss);
     relayout();
     fill();
@@ -58,7 +63,8 @@ bool FileVersionDialog::fill() {
         };
         int index = 0;
         for (const auto& row : rows) {
-            const char* texts[] = {row.name, row.value.getContents() != nullptr ? row.value.getContents() : ""};
+            const char* texts[] = {
+                row.name, row.value.getContents() != nullptr ? row.value.getContents() : ""};
             listView.insertRow(index++, texts, 2);
         }
         return true;
@@ -76,11 +82,21 @@ void FileVersionDialog::setTitle(const char* text) {
     SetWindowTextA(hwnd, caption);
 }
 
+void FileVersionDialog::rescale(int dpi) {
+    PopupView::rescale(dpi);
+    dialogFont.readSystemFont(dpi);
+    refont(dialogFont, dialogFont.messageLogFont);
+    relayout();
+}
+
+// Pixels at 96 dpi, at the dialog's resolution.
 LRESULT FileVersionDialog::size(Event& event) {
     int w = LOWORD(event.getLParam());
     int h = HIWORD(event.getLParam());
-    MoveWindow(listView.getHandle(), 4, 4, w - 8, h - 44, TRUE);
-    MoveWindow(okButton.getHandle(), w - 70, h - 26, 50, 22, TRUE);
+    const int dpi = getDpi();
+    auto px = [dpi](int pixels) { return scaleToDpi(pixels, dpi); };
+    MoveWindow(listView.getHandle(), px(4), px(4), w - px(8), h - px(44), TRUE);
+    MoveWindow(okButton.getHandle(), w - px(70), h - px(26), px(50), px(22), TRUE);
     return 0;
 }
 

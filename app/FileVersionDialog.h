@@ -16,6 +16,8 @@ public:
 
     int init(Composite* parent) override;
     LRESULT size(Event& event) override;
+    // The OK button's font made again for dpi.
+    void rescale(int dpi) override;
     // True when all rows went in; an exception stops the filling and answers false.
     bool fill();
     // The caption "<text> - FileVersion"; nothing for a null or empty text.

@@ -2,17 +2,14 @@
 
 #include "gui/Args.h"
 #include "gui/DC.h"
+#include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
 
 namespace ZARN {
 
 ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Args& args)
     : PopupView(parent, name, args) {
-    // Nine points at the screen's resolution.
-    HDC screen = GetDC(nullptr);
-    int height = MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ReleaseDC(nullptr, screen);
-    dialogFont.messageLogFont.lfHeight = -height;
+    setFontHeight(getDpi());
     dialogFont.createFont(dialogFont.messageLogFont);
 
     Args childArgs;
@@ -37,6 +34,28 @@ ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Ar
 
 ServerSettingDialog::~ServerSettingDialog() = default;
 
+void ServerSettingDialog::setFontHeight(int dpi) {
+    dialogFont.messageLogFont.lfHeight = Font::pointsToHeight(9, dpi);
+}
+
+void ServerSettingDialog::fitLabels() {
+    for (Static* label : {&portLabel, &rootLabel}) {
+        char text[64] = "";
+        GetWindowTextA(label->getHandle(), text, sizeof text);
+        label->setFont(&defaultFont);
+        label->fitToLabel(text);
+        label->setFont(&dialogFont);
+    }
+}
+
+void ServerSettingDialog::rescale(int dpi) {
+    PopupView::rescale(dpi);
+    setFontHeight(dpi);
+    refont(dialogFont, dialogFont.messageLogFont);
+    fitLabels();
+    relayout();
+}
+
 LRESULT ServerSettingDialog::size(Event& event) {
     int w = LOWORD(event.getLParam());
     int h = HIWORD(event.getLParam());
@@ -47,22 +66,27 @@ LRESULT ServerSettingDialog::size(Event& event) {
         charHeight = dc.getCharHeight();
         SelectObject(dc.getHdc(), previous);
     }
+    // The margins are pixels at 96 dpi; the heights come from the font, which has the dialog's
+    // resolution already.
+    const int dpi = getDpi();
+    auto px = [dpi](int pixels) { return scaleToDpi(pixels, dpi); };
     int buttonHeight = charHeight * 7 / 4;
-    int fieldHeight = charHeight + 8;
-    int buttonWidth = (w - 40) / 4;
+    int fieldHeight = charHeight + px(8);
+    int buttonWidth = (w - px(40)) / 4;
     RECT label = {};
     GetWindowRect(rootLabel.getHandle(), &label);
     int labelWidth = label.right - label.left;
 
-    portLabel.reshape(10, 14, labelWidth, fieldHeight, TRUE);
-    portField.reshape(labelWidth, 10, w - labelWidth - 20, fieldHeight, TRUE);
-    rootLabel.reshape(10, buttonHeight + 24, labelWidth, fieldHeight, TRUE);
-    rootField.reshape(labelWidth, buttonHeight + 20, w - labelWidth - 20, fieldHeight, TRUE);
+    portLabel.reshape(px(10), px(14), labelWidth, fieldHeight, TRUE);
+    portField.reshape(labelWidth, px(10), w - labelWidth - px(20), fieldHeight, TRUE);
+    rootLabel.reshape(px(10), buttonHeight + px(24), labelWidth, fieldHeight, TRUE);
+    rootField.reshape(labelWidth, buttonHeight + px(20), w - labelWidth - px(20), fieldHeight,
+                      TRUE);
     // Below the fields, where the labels start, with the room that is left above the buttons.
-    listingBox.reshape(10, 2 * buttonHeight + 30, w - 20, fieldHeight, TRUE);
-    okButton.reshape(120, h - buttonHeight - 10, buttonWidth, buttonHeight, TRUE);
-    cancelButton.reshape(2 * buttonWidth + 90, h - buttonHeight - 10, buttonWidth, buttonHeight,
-                         TRUE);
+    listingBox.reshape(px(10), 2 * buttonHeight + px(30), w - px(20), fieldHeight, TRUE);
+    const int buttonTop = h - buttonHeight - px(10);
+    okButton.reshape(px(120), buttonTop, buttonWidth, buttonHeight, TRUE);
+    cancelButton.reshape(2 * buttonWidth + px(90), buttonTop, buttonWidth, buttonHeight, TRUE);
     InvalidateRect(hwnd, nullptr, TRUE);
     UpdateWindow(hwnd);
     return 0;

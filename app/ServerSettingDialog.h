@@ -18,6 +18,8 @@ public:
     ~ServerSettingDialog() override;
 
     LRESULT size(Event& event) override;
+    // The dialog's font and its labels made again for dpi.
+    void rescale(int dpi) override;
 
     Static portLabel;
     Static rootLabel;
@@ -27,6 +29,12 @@ public:
     CheckBox listingBox; // "List folders"
     PushButton okButton;
     PushButton cancelButton;
+
+private:
+    // The dialog's font: nine points at dpi.
+    void setFontHeight(int dpi);
+    // Each label as wide as its text in the dialog's default font, with a margin.
+    void fitLabels();
 };
 
 } // namespace ZARN

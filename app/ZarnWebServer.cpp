@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "core/Trace.h"
 #include "gui/Args.h"
+#include "gui/Dpi.h"
 #include "gui/Font.h"
 #include "gui/LayoutManager.h"
 #include "gui/ResourceNames.h"
@@ -39,7 +40,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         versionDialog.init(this);
 
         Args fontArgs;
-        fontArgs.set(Names::height, -12);
+        fontArgs.set(Names::height, logFontHeight(getDpi()));
         textFont = new Font(fontArgs);
 
         Args none;
@@ -63,8 +64,12 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         restoreGeometry();
         loadSettings();
 
+        // 300 x 200 at 96 dpi, at the main window's resolution.
+        const int dpi = getDpi();
         Args dialogArgs;
-        dialogArgs.set(Names::width, 300).set(Names::height, 200).set(Names::style, WS_THICKFRAME);
+        dialogArgs.set(Names::width, scaleToDpi(300, dpi))
+            .set(Names::height, scaleToDpi(200, dpi))
+            .set(Names::style, WS_THICKFRAME);
         settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);
         settingDialog->okButton.addCallback(Names::activateCallback, this,
                                             &ZarnWebServer::applySettings);
@@ -268,6 +273,17 @@ LRESULT ZarnWebServer::size(Event& event) {
     }
     logView->reshape(0, 0, width, height - statusHeight, TRUE);
     return 0;
+}
+
+LONG ZarnWebServer::logFontHeight(int dpi) {
+    return -scaleToDpi(12, dpi);
+}
+
+void ZarnWebServer::rescale(int dpi) {
+    ApplicationView::rescale(dpi);
+    LOGFONTA description = textFont->getLogFont();
+    description.lfHeight = logFontHeight(dpi);
+    refont(*textFont, description);
 }
 
 void ZarnWebServer::appendLog(const char* text) {

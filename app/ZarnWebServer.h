@@ -45,6 +45,8 @@ public:
     int applySettings(Action& action);
     LRESULT closeWindow(Event& event);
     LRESULT size(Event& event) override;
+    // The log's font made again for dpi.
+    void rescale(int dpi) override;
     void loadSettings();
 
 private:
@@ -66,6 +68,8 @@ private:
     void setStatusParts(int width);
     void setStatusText(WPARAM part, const char* text);
     void showSettingsInStatus(std::size_t limit);
+    // The log font: 12 pixels high at 96 dpi.
+    static LONG logFontHeight(int dpi);
 
     String serverNameText;
     Font* textFont = nullptr;

@@ -9,6 +9,8 @@
 #include "gui/StatusBar.h"
 #include "gui/ToolBar.h"
 
+#include <algorithm>
+
 namespace ZARN {
 
 namespace {
@@ -21,6 +23,22 @@ int outerHeight(HWND window) {
 const char* resourceName(const Args& args, const char* name, const char* fallback) {
     intptr_t value = 0;
     return args.find(name, value) ? reinterpret_cast<const char*>(value) : fallback;
+}
+
+// The rectangle moved, and shrunk where it is larger, into the work area of the monitor nearest
+// to it: a placement saved on another monitor, or at another resolution, stays within reach.
+RECT keptOnScreen(RECT rect) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) {
+        return rect;
+    }
+    const RECT& work = info.rcWork;
+    const LONG width = std::min(rect.right - rect.left, work.right - work.left);
+    const LONG height = std::min(rect.bottom - rect.top, work.bottom - work.top);
+    const LONG left = std::clamp(rect.left, work.left, work.right - width);
+    const LONG top = std::clamp(rect.top, work.top, work.bottom - height);
+    return RECT{left, top, left + width, top + height};
 }
 
 } // namespace
@@ -61,7 +79,9 @@ void ApplicationView::buildBars(Args& args, const char*) {
     }
 }
 
-ApplicationView::~ApplicationView() { destroyParts(); }
+ApplicationView::~ApplicationView() {
+    destroyParts();
+}
 
 void ApplicationView::destroyParts() {
     setLayoutManager(nullptr);
@@ -97,7 +117,8 @@ LRESULT ApplicationView::size(Event& event) {
     int toolHeight = 0;
     int statusHeight = 0;
     if (toolBar != nullptr) {
-        SendMessageA(toolBar->getHandle(), event.getMessage(), event.getWParam(), event.getLParam());
+        SendMessageA(toolBar->getHandle(), event.getMessage(), event.getWParam(),
+                     event.getLParam());
         toolHeight = toolBar->getHeight();
     }
     if (statusBar != nullptr) {
@@ -110,7 +131,9 @@ LRESULT ApplicationView::size(Event& event) {
     return 0;
 }
 
-BOOL ApplicationView::realize() { return ShowWindow(hwnd, Application::showCommand); }
+BOOL ApplicationView::realize() {
+    return ShowWindow(hwnd, Application::showCommand);
+}
 
 int ApplicationView::filterMessage(MSG* message) {
     if (accelerator == nullptr || accelerator->getTable() == nullptr) {
@@ -132,9 +155,9 @@ void ApplicationView::restoreGeometry() {
     int32_t x, y, width, height;
     profile.loadGeometry(x, y, width, height);
     placement.showCmd = SW_SHOWNORMAL;
-    placement.rcNormalPosition = {x, y, x + width, y + height};
     // A window at or beyond the left or top edge keeps the system's placement.
     if (x > 0 && y > 0 && width != Profile::useDefault && height != Profile::useDefault) {
+        placement.rcNormalPosition = keptOnScreen(RECT{x, y, x + width, y + height});
         SetWindowPlacement(hwnd, &placement);
     }
 }

@@ -1,6 +1,7 @@
 #include "gui/Composite.h"
 
 #include "gui/Args.h"
+#include "gui/Dpi.h"
 #include "gui/LayoutManager.h"
 #include "gui/ResourceNames.h"
 
@@ -20,6 +21,17 @@ const CallbackRow commonNotifyNames[] = {
     {Names::setFocusCallback, -7},    {Names::killFocusCallback, -8},
 };
 
+// Notifications that tell the parent about drawing or the mouse only, which the common controls
+// of version 6 send where version 5 sent none: buttons their custom draw on every paint and their
+// hot-item changes (BCN_FIRST to BCN_LAST). Taken for an action, they would call the control's
+// "activateCallback" (Cancel would close its dialog whenever it is drawn).
+bool isPassiveNotification(int code) {
+    constexpr int customDraw = -12;    // NM_CUSTOMDRAW
+    constexpr int buttonFirst = -1250; // BCN_FIRST
+    constexpr int buttonLast = -1350;  // BCN_LAST
+    return code == customDraw || (code <= buttonFirst && code >= buttonLast);
+}
+
 } // namespace
 
 Composite::Composite(Composite* parentView, const char* name, Args& args)
@@ -36,6 +48,7 @@ Composite::~Composite() {
 // The defaults, the default font and the handlers of the composite's messages. One set up by init
 // (a dialog's, whose dialog manager keeps the focus itself) leaves WM_ACTIVATE alone.
 void Composite::setUp(bool withActivate) {
+    windowDpi = getWindowDpi(hwnd);
     windowIcon = nullptr;
     focusWindow = nullptr;
     pageIncrement = 16;
@@ -51,6 +64,7 @@ void Composite::setUp(bool withActivate) {
         addEventHandler(WM_ACTIVATE, this, &Composite::activate);
     }
     addEventHandler(WM_SIZE, this, &Composite::size);
+    addEventHandler(WM_DPICHANGED, this, &Composite::dpiChanged);
 }
 
 int Composite::init(Composite* parentView) {
@@ -75,9 +89,47 @@ void Composite::completeCreation(Args& args) {
 
 void Composite::createDefaultFont() {
     LOGFONTA logFont{};
-    Font::getSystemMessageFont(logFont);
+    Font::getSystemMessageFont(logFont, windowDpi);
     defaultFont.createFont(logFont);
     setFont(&defaultFont);
+}
+
+void Composite::refont(Font& target, const LOGFONTA& description) {
+    HFONT previous = nullptr;
+    if (!target.replaceFont(description, previous)) {
+        return;
+    }
+    if (font == &target) {
+        setFont(&target);
+    }
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        View* view = findView(child);
+        if (view != nullptr && view->getFont() == &target) {
+            view->setFont(&target);
+        }
+    }
+    if (previous != nullptr) {
+        DeleteObject(previous);
+    }
+}
+
+void Composite::rescale(int dpi) {
+    LOGFONTA logFont{};
+    Font::getSystemMessageFont(logFont, dpi);
+    refont(defaultFont, logFont);
+}
+
+LRESULT Composite::dpiChanged(Event& event) {
+    windowDpi = HIWORD(event.getWParam());
+    rescale(windowDpi);
+    const auto* suggested = reinterpret_cast<const RECT*>(event.getLParam());
+    if (suggested != nullptr) {
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
 }
 
 const char* Composite::getCommonNotifyName(Event& event) {
@@ -105,7 +157,7 @@ LRESULT Composite::command(Event& event) {
 LRESULT Composite::notify(Event& event) {
     HWND child = event.getChildWindow();
     View* view = findView(child);
-    if (view == nullptr) {
+    if (view == nullptr || isPassiveNotification(event.getNotification())) {
         return event.getResult();
     }
     // The common codes win over the control's own table.

@@ -1,4 +1,5 @@
 #pragma once
+#include "gui/Dpi.h"
 #include "gui/Font.h"
 #include "gui/View.h"
 
@@ -42,11 +43,20 @@ public:
     virtual LRESULT vertScroll(Event& event);
     virtual LRESULT notify(Event& event);
     virtual LRESULT size(Event& event);
+    // WM_DPICHANGED of a top-level composite: rescale for the new resolution, then move to the
+    // rectangle the system suggests.
+    virtual LRESULT dpiChanged(Event& event);
+    // Makes the fonts again for dpi and gives them to the views that show them; the base does
+    // so for the default font.
+    virtual void rescale(int dpi);
     virtual BOOL realize();
     // The message loop's hook before dispatching; non-zero when the message was consumed.
     virtual int filterMessage(MSG* message);
 
     void createDefaultFont();
+    // Replaces font with one made from description and gives the new one to this composite and
+    // to each of its children that showed the old one; then the old one is deleted.
+    void refont(Font& font, const LOGFONTA& description);
     // The callback name of a common control notification (NM_CLICK ...), null for other codes.
     static const char* getCommonNotifyName(Event& event);
     // Fits the ranges of the own scroll bars to the extent and the client area.
@@ -61,6 +71,9 @@ public:
     LayoutManager* getLayoutManager() const { return layoutManager; }
     void setLayoutManager(LayoutManager* manager) { layoutManager = manager; }
     Font& getDefaultFont() { return defaultFont; }
+    // The resolution the composite is laid out for: its window's when it was made, then the one
+    // of the last WM_DPICHANGED.
+    int getDpi() const { return windowDpi; }
 
 protected:
     HICON windowIcon = nullptr;
@@ -71,6 +84,7 @@ protected:
     int thumbTrack = 0;
     LayoutManager* layoutManager = nullptr;
     Font defaultFont;
+    int windowDpi = designDpi;
 
 private:
     void setUp(bool withActivate);

@@ -1,6 +1,7 @@
 #include "gui/Font.h"
 
 #include "gui/Args.h"
+#include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
 
 #include <cstdio>
@@ -16,11 +17,11 @@ BYTE lowByte(const Arg& entry) {
     return static_cast<BYTE>(entry.value & 0xFF);
 }
 
-LONG pointsToHeight(int32_t points) {
+LONG screenPointsToHeight(int32_t points) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    return -MulDiv(points, dpi, 72);
+    return Font::pointsToHeight(points, dpi);
 }
 
 } // namespace
@@ -49,6 +50,20 @@ int Font::createFont(const LOGFONTA& description) {
     return 1;
 }
 
+bool Font::replaceFont(const LOGFONTA& description, HFONT& previous) {
+    HFONT font = CreateFontIndirectA(&description);
+    if (font == nullptr) {
+        return false;
+    }
+    previous = getFont();
+    handle = font;
+    return true;
+}
+
+LONG Font::pointsToHeight(int points, int dpi) {
+    return -MulDiv(points, dpi, 72);
+}
+
 void Font::createFromArgs(const Args& args) {
     logFont = LOGFONTA{};
     logFont.lfPitchAndFamily = FF_ROMAN | VARIABLE_PITCH;
@@ -65,7 +80,7 @@ void Font::createFromArgs(const Args& args) {
         } else if (entry.name == Names::height) {
             logFont.lfHeight = word(entry);
         } else if (entry.name == Names::pointSize) {
-            logFont.lfHeight = pointsToHeight(word(entry));
+            logFont.lfHeight = screenPointsToHeight(word(entry));
         } else if (entry.name == Names::weight) {
             logFont.lfWeight = word(entry);
         } else if (entry.name == Names::orientation) {
@@ -106,8 +121,20 @@ void Font::getSystemMessageFont(LOGFONTA& description) {
     }
 }
 
+void Font::getSystemMessageFont(LOGFONTA& description, int dpi) {
+    getSystemMessageFont(description);
+    const int systemDpi = getScreenDpi();
+    if (dpi != systemDpi) {
+        description.lfHeight = MulDiv(description.lfHeight, dpi, systemDpi);
+    }
+}
+
 MessageFont::MessageFont() {
     getSystemMessageFont(messageLogFont);
+}
+
+void MessageFont::readSystemFont(int dpi) {
+    getSystemMessageFont(messageLogFont, dpi);
 }
 
 } // namespace ZARN

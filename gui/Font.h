@@ -20,6 +20,12 @@ public:
     // views may have been given is never replaced.
     int createFont(const LOGFONTA& logFont);
 
+    // Makes a new font from description in place of the current one, for a window that moved to
+    // another resolution. On success previous receives the replaced handle (null when there was
+    // none), which the caller deletes once it has given the views of this font the new one; on
+    // failure the font keeps its handle and the answer is false.
+    bool replaceFont(const LOGFONTA& description, HFONT& previous);
+
     HFONT getFont() const { return static_cast<HFONT>(handle); }
     // The description built from Args; all zero for a font made otherwise.
     const LOGFONTA& getLogFont() const { return logFont; }
@@ -27,6 +33,11 @@ public:
     // Copies the system's message-box font into logFont; leaves it unchanged when the system
     // cannot tell.
     static void getSystemMessageFont(LOGFONTA& logFont);
+    // The same at dpi: the system's font, which is made for the system's resolution, with its
+    // height scaled to dpi.
+    static void getSystemMessageFont(LOGFONTA& logFont, int dpi);
+    // lfHeight of a font of points at dpi (negative: the character height).
+    static LONG pointsToHeight(int points, int dpi);
 
 private:
     void createFromArgs(const Args& args);
@@ -39,6 +50,9 @@ private:
 class MessageFont : public Font {
 public:
     MessageFont();
+
+    // messageLogFont filled again with the system's message font at dpi.
+    void readSystemFont(int dpi);
 
     LOGFONTA messageLogFont{};
 };

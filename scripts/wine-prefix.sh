@@ -2,7 +2,8 @@
 # Makes sure the Wine prefix in $WINEPREFIX exists (never ~/.wine). Every prefix is a copy of
 # one template, booted once with the settings that keep GUI tests fast and stable: unmanaged
 # windows, no crash dialog, Wine's own fonts. Tests that need a registry or a desktop of their
-# own point ZARN_WINEPREFIX at another folder and get a fresh copy.
+# own point ZARN_WINEPREFIX at another folder and get a fresh copy; with ZARN_LOGPIXELS set, the
+# copy's screen has that many dots per inch (Wine's LogPixels) instead of 96.
 set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
@@ -34,4 +35,12 @@ fi
 if [ ! -f "$WINEPREFIX/$ready" ]; then
   rm -rf "$WINEPREFIX"
   cp -a "$template" "$WINEPREFIX"
+  if [ -n "${ZARN_LOGPIXELS:-}" ]; then
+    # Ready only once the value is stored: the marker comes with the copy, so it goes first.
+    rm -f "$WINEPREFIX/$ready"
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$ZARN_LOGPIXELS" /f \
+      >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/$ready"
+  fi
 fi

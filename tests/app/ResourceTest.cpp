@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <set>
 #include <string>
@@ -151,8 +152,105 @@ TEST_F(Resources, TheManifestAsksToRunAsTheInvokerWithoutUiAccess) {
         << text;
     EXPECT_NE(text.find("level=\"asInvoker\""), std::string::npos) << text;
     EXPECT_NE(text.find("uiAccess=\"false\""), std::string::npos) << text;
-    // The program uses the common controls of the system's default version.
-    EXPECT_EQ(text.find("Common-Controls"), std::string::npos) << text;
+}
+
+namespace {
+
+// The activation context the loader makes of the program's manifest, and what the system reads
+// from it: the DPI settings and the common controls that windows get.
+class ManifestContext : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = probePath();
+        ACTCTXA description = {};
+        description.cbSize = sizeof description;
+        description.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        description.lpSource = path.c_str();
+        description.lpResourceName = MAKEINTRESOURCEA(1);
+        context = CreateActCtxA(&description);
+        ASSERT_NE(context, INVALID_HANDLE_VALUE) << "the loader refuses the manifest";
+    }
+    void TearDown() override {
+        if (context != INVALID_HANDLE_VALUE) {
+            ReleaseActCtx(context);
+        }
+    }
+
+    // A windowsSettings value; "none" when the manifest has none.
+    std::wstring setting(const wchar_t* space, const wchar_t* name) const {
+        wchar_t value[128] = {};
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, context, space, name, value, 128, &written)) {
+            return L"none";
+        }
+        return value;
+    }
+
+    HANDLE context = INVALID_HANDLE_VALUE;
+};
+
+std::string narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST_F(ManifestContext, DeclaresPerMonitorV2DpiAwarenessWithTheSystemAwareFallback) {
+    struct Case {
+        const wchar_t* space;
+        const wchar_t* name;
+        const wchar_t* value;
+    };
+    const Case cases[] = {
+        // Read by Windows 10 1607 and later, which take the first value they know.
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+         L"PerMonitorV2, PerMonitor"},
+        // Read by older systems: "true" makes them system aware; "/pm" is for Windows 8.1.
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true/pm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(narrow(c.name));
+        EXPECT_EQ(narrow(setting(c.space, c.name)), narrow(c.value));
+    }
+}
+
+TEST_F(ManifestContext, GivesTheProgramVersion6OfTheCommonControls) {
+    ULONG_PTR cookie = 0;
+    ASSERT_TRUE(ActivateActCtx(context, &cookie));
+    // Loaded inside the context: the library that the program's windows are made with. It comes
+    // from the side-by-side store of the 6.0 assembly (DllGetVersion would not tell: Wine's
+    // answers 5.81 for both libraries).
+    HMODULE controls = LoadLibraryA("comctl32.dll");
+    DeactivateActCtx(0, cookie);
+    ASSERT_NE(controls, nullptr);
+    char path[MAX_PATH] = "";
+    ASSERT_GT(GetModuleFileNameA(controls, path, sizeof path), 0u);
+    FreeLibrary(controls);
+    std::string folder = path;
+    std::transform(folder.begin(), folder.end(), folder.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_NE(folder.find("\\winsxs\\"), std::string::npos) << path;
+    EXPECT_NE(folder.find("_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
+              std::string::npos)
+        << path;
+}
+
+TEST_F(Resources, TheManifestNamesTheCommonControlsOfTheBuildsArchitecture) {
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    ASSERT_NE(found, nullptr);
+    HGLOBAL loaded = LoadResource(module, found);
+    ASSERT_NE(loaded, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(loaded)),
+                           SizeofResource(module, found));
+    const std::string::size_type at = text.find("name=\"Microsoft.Windows.Common-Controls\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string identity = text.substr(at, text.find("/>", at) - at);
+    EXPECT_NE(identity.find("version=\"6.0.0.0\""), std::string::npos) << identity;
+    EXPECT_NE(identity.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos) << identity;
+    // This test is built like the program, for the same processor.
+    const char* architecture =
+        sizeof(void*) == 8 ? "processorArchitecture=\"amd64\"" : "processorArchitecture=\"x86\"";
+    EXPECT_NE(identity.find(architecture), std::string::npos) << identity;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The README's pictures of the program: the main window with a few requests logged, the
-// settings dialog and the version dialog. scripts/readme-screenshots.sh runs this alone and
-// keeps the pictures in docs/screenshots; in the suite they go to the build tree.
+// settings dialog and the version dialog. scripts/readme-screenshots.sh runs this alone, at 96
+// and at 144 dpi, and keeps the pictures in docs/screenshots; in the suite they go to the build
+// tree.
 //
 // The pictures come from the screen as Wine composes it (BitBlt of the screen DC), not from
 // the X display: under Xvfb without a window manager, Wine leaves the X windows of some
@@ -113,6 +114,15 @@ protected:
             << output;
     }
 
+    // The picture's file: name.png at 96 dpi, name-<dpi>dpi.png on a screen of another
+    // resolution (a prefix with its own LogPixels).
+    static std::string pictureName(const std::string& name) {
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return dpi == 96 ? name + ".png" : name + "-" + std::to_string(dpi) + "dpi.png";
+    }
+
     std::string folder;
 };
 
@@ -128,17 +138,17 @@ TEST_F(Screenshots, MainWindowSettingsDialogAndVersionDialog) {
     }
     ASSERT_TRUE(waitUntil(
         [&] { return logText().find("Failed to open file") != std::string::npos; }, timeoutMs));
-    ASSERT_NO_FATAL_FAILURE(capture(window, "main-window.png"));
+    ASSERT_NO_FATAL_FAILURE(capture(window, pictureName("main-window")));
 
     ASSERT_TRUE(postCommand(window, settingCommand));
     HWND settings = waitForWindow("Server Setting");
     ASSERT_NE(settings, nullptr);
-    ASSERT_NO_FATAL_FAILURE(capture(settings, "settings-dialog.png"));
+    ASSERT_NO_FATAL_FAILURE(capture(settings, pictureName("settings-dialog")));
     ASSERT_TRUE(clickButton(GetDlgItem(settings, IDCANCEL)));
 
     ASSERT_TRUE(postCommand(window, versionCommand));
     HWND version = waitForWindow("ZarnWebServer.exe - FileVersion");
     ASSERT_NE(version, nullptr);
-    ASSERT_NO_FATAL_FAILURE(capture(version, "version-dialog.png"));
+    ASSERT_NO_FATAL_FAILURE(capture(version, pictureName("version-dialog")));
     EXPECT_EQ(exitProgram(), 1u);
 }
