@@ -58,7 +58,8 @@ bool FileVersionDialog::fill() {
         };
         int index = 0;
         for (const auto& row : rows) {
-            const char* texts[] = {row.name, row.value.getContents() != nullptr ? row.value.getContents() : ""};
+            const char* texts[] = {
+                row.name, row.value.getContents() != nullptr ? row.value.getContents() : ""};
             listView.insertRow(index++, texts, 2);
         }
         return true;

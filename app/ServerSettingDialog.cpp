@@ -24,6 +24,10 @@ ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Ar
     rootLabel.setFont(&dialogFont);
     rootField.create(this, "", childArgs.clear());
     rootField.setFont(&dialogFont);
+    logLabel.create(this, "Log file", childArgs.clear());
+    logLabel.setFont(&dialogFont);
+    logField.create(this, "", childArgs.clear());
+    logField.setFont(&dialogFont);
     listingBox.create(this, "List folders", childArgs.clear());
     listingBox.setFont(&dialogFont);
     okButton.create(this, "OK", childArgs.clear().set(Names::id, 1));
@@ -58,8 +62,10 @@ LRESULT ServerSettingDialog::size(Event& event) {
     portField.reshape(labelWidth, 10, w - labelWidth - 20, fieldHeight, TRUE);
     rootLabel.reshape(10, buttonHeight + 24, labelWidth, fieldHeight, TRUE);
     rootField.reshape(labelWidth, buttonHeight + 20, w - labelWidth - 20, fieldHeight, TRUE);
+    logLabel.reshape(10, 2 * buttonHeight + 34, labelWidth, fieldHeight, TRUE);
+    logField.reshape(labelWidth, 2 * buttonHeight + 30, w - labelWidth - 20, fieldHeight, TRUE);
     // Below the fields, where the labels start, with the room that is left above the buttons.
-    listingBox.reshape(10, 2 * buttonHeight + 30, w - 20, fieldHeight, TRUE);
+    listingBox.reshape(10, 3 * buttonHeight + 40, w - 20, fieldHeight, TRUE);
     okButton.reshape(120, h - buttonHeight - 10, buttonWidth, buttonHeight, TRUE);
     cancelButton.reshape(2 * buttonWidth + 90, h - buttonHeight - 10, buttonWidth, buttonHeight,
                          TRUE);

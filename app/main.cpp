@@ -17,7 +17,9 @@ char moduleName[260];
 char* argumentVector[vectorSize];
 int argumentCount = 0;
 
-void destroyCommandLine() { delete commandLine; }
+void destroyCommandLine() {
+    delete commandLine;
+}
 
 void runMainWindow(int count, char** vector) {
     ZARN::Application application("ZarnWebServer", count, vector);
