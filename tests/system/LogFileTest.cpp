@@ -70,10 +70,11 @@ TEST_F(LogFileTest, EntriesFromManyThreadsStayWholeAndInEachThreadsOrder) {
             writers.emplace_back([&log, t] {
                 for (int n = 0; n < entries; ++n) {
                     const std::size_t padding = static_cast<std::size_t>((n * 37 + t * 11) % 300);
-                    const std::string text =
-                        "t" + std::to_string(t) + " n" + std::to_string(n) + " " +
-                        std::string(n % 50 == 0 ? 70000 : padding, static_cast<char>('a' + t)) +
-                        "\r\n";
+                    char head[32];
+                    std::snprintf(head, sizeof head, "t%d n%d ", t, n);
+                    std::string text(head);
+                    text.append(n % 50 == 0 ? 70000 : padding, static_cast<char>('a' + t));
+                    text.append("\r\n");
                     ASSERT_EQ(log.append(text.data(), text.size()), LogFile::Result::written);
                 }
             });
@@ -155,8 +156,10 @@ TEST_F(LogFileTest, AFailureIsReportedOnceAndRetriedASecondLater) {
     EXPECT_EQ(appendText(log, "kept\r\n"), LogFile::Result::written);
     EXPECT_EQ(contentsOf(inMissing), "kept\r\n");
 
-    // A new failure after a success is reported again.
-    ASSERT_EQ(std::filesystem::remove_all(missing), 2u);
+    // A new failure after a success is reported again: the file moved away and a folder put in
+    // its place (an open file's folder cannot be removed on Windows).
+    ASSERT_EQ(std::rename(inMissing.c_str(), (missing / "server.log.1").string().c_str()), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(inMissing));
     fakeNow += LogFile::recheckMilliseconds;
     EXPECT_EQ(appendText(log, "lost 4\r\n"), LogFile::Result::firstFailure);
     EXPECT_EQ(appendText(log, "lost 5\r\n"), LogFile::Result::failed);
