@@ -21,6 +21,10 @@ ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Ar
     rootLabel.setFont(&dialogFont);
     rootField.create(this, "", childArgs.clear());
     rootField.setFont(&dialogFont);
+    logLabel.create(this, "Log file", childArgs.clear());
+    logLabel.setFont(&dialogFont);
+    logField.create(this, "", childArgs.clear());
+    logField.setFont(&dialogFont);
     listingBox.create(this, "List folders", childArgs.clear());
     listingBox.setFont(&dialogFont);
     okButton.create(this, "OK", childArgs.clear().set(Names::id, 1));
@@ -82,8 +86,11 @@ LRESULT ServerSettingDialog::size(Event& event) {
     rootLabel.reshape(px(10), buttonHeight + px(24), labelWidth, fieldHeight, TRUE);
     rootField.reshape(labelWidth, buttonHeight + px(20), w - labelWidth - px(20), fieldHeight,
                       TRUE);
+    logLabel.reshape(px(10), 2 * buttonHeight + px(34), labelWidth, fieldHeight, TRUE);
+    logField.reshape(labelWidth, 2 * buttonHeight + px(30), w - labelWidth - px(20), fieldHeight,
+                     TRUE);
     // Below the fields, where the labels start, with the room that is left above the buttons.
-    listingBox.reshape(px(10), 2 * buttonHeight + px(30), w - px(20), fieldHeight, TRUE);
+    listingBox.reshape(px(10), 3 * buttonHeight + px(40), w - px(20), fieldHeight, TRUE);
     const int buttonTop = h - buttonHeight - px(10);
     okButton.reshape(px(120), buttonTop, buttonWidth, buttonHeight, TRUE);
     cancelButton.reshape(2 * buttonWidth + px(90), buttonTop, buttonWidth, buttonHeight, TRUE);

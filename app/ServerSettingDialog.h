@@ -9,7 +9,8 @@
 
 namespace ZARN {
 
-// The dialog that changes the port, the document root and whether folders are listed. The main
+// The dialog that changes the port, the document root, the log file and whether folders are
+// listed. The main
 // window fills the fields, shows it, and registers its own applySettings on OK; Cancel hides it.
 class ServerSettingDialog : public PopupView {
 public:
@@ -26,6 +27,8 @@ public:
     MessageFont dialogFont;
     IntegerField portField;
     TextField rootField;
+    Static logLabel;     // "Log file"
+    TextField logField;  // empty for none
     CheckBox listingBox; // "List folders"
     PushButton okButton;
     PushButton cancelButton;

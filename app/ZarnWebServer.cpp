@@ -1,5 +1,6 @@
 #include "ZarnWebServer.h"
 
+#include "AddressesDialog.h"
 #include "ServerSettingDialog.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
@@ -10,8 +11,10 @@
 #include "gui/ResourceNames.h"
 #include "gui/RichText.h"
 #include "gui/StatusBar.h"
+#include "net/LocalAddresses.h"
 #include "resource.h"
 #include "server/HTTPListener.h"
+#include "system/LogFile.h"
 #include "system/Profile.h"
 #include "system/ServerSettings.h"
 
@@ -56,6 +59,8 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         registerCallback(Names::menuCallback, ID_TOOL_SERVER_SETTING, this,
                          &ZarnWebServer::showServerSetting);
         registerCallback(Names::menuCallback, ID_HELP_VERSION, this, &ZarnWebServer::showVersion);
+        registerCallback(Names::menuCallback, ID_TOOL_ADDRESSES, this,
+                         &ZarnWebServer::showAddresses);
         addEventHandler(WM_CLOSE, this, &ZarnWebServer::closeWindow);
         addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
         addEventHandler(listenerGone, this, &ZarnWebServer::showListenerGone);
@@ -67,18 +72,25 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         // 300 x 200 at 96 dpi, at the main window's resolution.
         const int dpi = getDpi();
         Args dialogArgs;
+        // 240 high at 96 dpi: room for the log file's row.
         dialogArgs.set(Names::width, scaleToDpi(300, dpi))
-            .set(Names::height, scaleToDpi(200, dpi))
+            .set(Names::height, scaleToDpi(240, dpi))
             .set(Names::style, WS_THICKFRAME);
         settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);
         settingDialog->okButton.addCallback(Names::activateCallback, this,
                                             &ZarnWebServer::applySettings);
+        Args addressesArgs;
+        addressesArgs.set(Names::width, 360)
+            .set(Names::height, 220)
+            .set(Names::style, WS_THICKFRAME);
+        addressesDialog = new AddressesDialog(this, "Addresses", addressesArgs);
         if (!startListener()) {
             setStatusText(0, stopped);
         }
     } catch (...) {
         disconnectServerThreads();
         deleteListener();
+        delete addressesDialog;
         delete settingDialog;
         delete logView;
         delete textFont;
@@ -93,6 +105,7 @@ ZarnWebServer::~ZarnWebServer() {
     delete profile;
     deleteListener();
     delete logView;
+    delete addressesDialog;
     delete settingDialog;
     delete textFont;
 }
@@ -125,6 +138,11 @@ void ZarnWebServer::loadSettings() {
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
         listing = settings.getListing();
+    }
+    logFilePath = settings.getLogFile();
+    if (!logFilePath.empty()) {
+        std::lock_guard<std::mutex> guard(logLock);
+        logFile = std::make_unique<LogFile>(logFilePath);
     }
     trace("Port %d\r\n", portNumber);
     trace("Root %s\r\n", documentRootText.getContents());
@@ -165,7 +183,10 @@ void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
 bool ZarnWebServer::startListener() {
     listener = new HTTPListener(*this);
     listener->start();
-    return listener->isListening();
+    const bool listening = listener->isListening();
+    addressURLList =
+        addressURLs(listLocalAddresses(), listening ? listener->getLocalPort() : port());
+    return listening;
 }
 
 void ZarnWebServer::haltListener() {
@@ -200,6 +221,7 @@ int ZarnWebServer::stopServer(Action&) {
     }
     deleteListener();
     setStatusText(0, stopped);
+    flushLogFile();
     return 0;
 }
 
@@ -211,6 +233,7 @@ int ZarnWebServer::clearLog(Action&) {
 
 int ZarnWebServer::exitApplication(Action&) {
     haltListener();
+    flushLogFile();
     saveGeometry();
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     return 0;
@@ -224,6 +247,7 @@ LRESULT ZarnWebServer::closeWindow(Event& event) {
 int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->portField.setInteger(port());
     SetWindowTextA(settingDialog->rootField.getHandle(), documentRoot().getContents());
+    SetWindowTextA(settingDialog->logField.getHandle(), logFilePath.c_str());
     settingDialog->listingBox.setChecked(listFolders());
     return settingDialog->popup(action);
 }
@@ -232,13 +256,24 @@ int ZarnWebServer::showVersion(Action& action) {
     return versionDialog.popupCentered(action);
 }
 
+int ZarnWebServer::showAddresses(Action& action) {
+    addressesDialog->setURLs(addressURLList);
+    return addressesDialog->popup(action);
+}
+
 int ZarnWebServer::applySettings(Action& action) {
     char portText[80] = "";
     GetWindowTextA(settingDialog->portField.getHandle(), portText, sizeof portText);
     char rootText[260] = "";
     GetWindowTextA(settingDialog->rootField.getHandle(), rootText, 259);
+    char logText[ServerSettings::rootSize] = "";
+    GetWindowTextA(settingDialog->logField.getHandle(), logText, sizeof logText - 1);
     ServerSettings settings(*profile);
-    if (const char* failure = settings.change(portText, rootText)) {
+    const char* failure = settings.change(portText, rootText);
+    if (failure == nullptr) {
+        failure = settings.changeLogFile(logText);
+    }
+    if (failure != nullptr) {
         showMessage("Error", failure, MB_OK);
         return 0;
     }
@@ -249,6 +284,14 @@ int ZarnWebServer::applySettings(Action& action) {
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
         listing = settings.getListing();
+    }
+    logFilePath = settings.getLogFile();
+    {
+        std::lock_guard<std::mutex> guard(logLock);
+        logFile.reset(); // flushed and closed
+        if (!logFilePath.empty()) {
+            logFile = std::make_unique<LogFile>(logFilePath);
+        }
     }
     const bool stored = settings.save();
     trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, documentRootText.getContents());
@@ -290,14 +333,32 @@ void ZarnWebServer::appendLog(const char* text) {
     if (text == nullptr) {
         return;
     }
+    const std::size_t length = std::strlen(text);
     if (GetCurrentThreadId() == guiThread) {
-        takePendingLog();
-        appendToView(text, std::strlen(text));
+        // The file takes the text under the same lock as the queue is emptied, so that it holds
+        // the texts in the order the view shows them.
+        std::string batch;
+        std::string notice;
+        {
+            std::lock_guard<std::mutex> guard(logLock);
+            batch = collectPendingLog();
+            notice = keepInLogFile(text, length);
+        }
+        showPendingLog(batch);
+        appendToView(text, length);
+        if (!notice.empty()) {
+            appendToView(notice.c_str(), notice.size());
+        }
         return;
     }
     std::lock_guard<std::mutex> guard(logLock);
     pendingLog.emplace_back(text);
     pendingLength += pendingLog.back().size();
+    std::string notice = keepInLogFile(text, length);
+    if (!notice.empty()) {
+        pendingLength += notice.size();
+        pendingLog.push_back(std::move(notice));
+    }
     // More than the view holds would only be emptied away again: the oldest texts go first, so
     // the queue stays bounded however fast the clients come, and no worker ever waits.
     while (pendingLength > static_cast<std::size_t>(logLimit) && pendingLog.size() > 1) {
@@ -349,14 +410,38 @@ void ZarnWebServer::takePendingLog() {
     std::string batch;
     {
         std::lock_guard<std::mutex> guard(logLock);
-        batch.reserve(pendingLength);
-        for (const std::string& text : pendingLog) {
-            batch += text;
-        }
-        pendingLog.clear();
-        pendingLength = 0;
-        flushPosted = false;
+        batch = collectPendingLog();
     }
+    showPendingLog(batch);
+}
+
+std::string ZarnWebServer::collectPendingLog() {
+    std::string batch;
+    batch.reserve(pendingLength);
+    for (const std::string& text : pendingLog) {
+        batch += text;
+    }
+    pendingLog.clear();
+    pendingLength = 0;
+    flushPosted = false;
+    return batch;
+}
+
+std::string ZarnWebServer::keepInLogFile(const char* text, std::size_t length) {
+    if (logFile == nullptr || logFile->append(text, length) != LogFile::Result::firstFailure) {
+        return std::string();
+    }
+    return "Log file cannot be written: " + logFile->getPath() + "\r\n";
+}
+
+void ZarnWebServer::flushLogFile() {
+    std::lock_guard<std::mutex> guard(logLock);
+    if (logFile != nullptr) {
+        logFile->flush();
+    }
+}
+
+void ZarnWebServer::showPendingLog(const std::string& batch) {
     if (!batch.empty()) {
         const DWORD start = GetTickCount();
         appendToView(batch.c_str(), batch.size());

@@ -5,21 +5,27 @@
 #include "server/ServerContext.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ZARN {
 
+class AddressesDialog;
 class Font;
 class HTTPListener;
+class LogFile;
 class Profile;
 class ScrolledRichText;
 class ServerSettingDialog;
 
-// The main window: the log view above a two-part status bar, the six menu commands, and the
-// owner of the server. As the server's context it is safe from any thread: log texts from the
-// listener and the connection threads are queued and posted to the window, so that no worker
-// ever waits for the GUI thread, and the GUI thread can wait for the listener at any time.
+// The main window: the log view above a two-part status bar, the menu commands, and the owner
+// of the server. Every log text the view is given is also appended, in the same order, to the
+// log file when one is set (the texts that the view drops when it cannot keep up included). As the
+// server's context it is safe from any thread: log texts from the listener and the connection
+// threads are queued and posted to the window, so that no worker ever waits for the GUI thread, and
+// the GUI thread can wait for the listener at any time.
 class ZarnWebServer : public ApplicationView, public ServerContext {
 public:
     static constexpr int logLimit = 102400;
@@ -41,6 +47,8 @@ public:
     int exitApplication(Action& action);
     int showServerSetting(Action& action);
     int showVersion(Action& action);
+    // Tool, Addresses: the URLs of the machine's addresses as the last start found them.
+    int showAddresses(Action& action);
     // The settings dialog's OK.
     int applySettings(Action& action);
     LRESULT closeWindow(Event& event);
@@ -70,6 +78,14 @@ private:
     void showSettingsInStatus(std::size_t limit);
     // The log font: 12 pixels high at 96 dpi.
     static LONG logFontHeight(int dpi);
+    // With logLock held: appends the text to the log file; answers the text to show when this
+    // is the file's first failure since it last took a text, else the empty text.
+    std::string keepInLogFile(const char* text, std::size_t length);
+    // With logLock held: what the server threads have queued, as one text; the queue is emptied.
+    std::string collectPendingLog();
+    void showPendingLog(const std::string& batch);
+    // Puts what was written on the disk (Stop, Exit).
+    void flushLogFile();
 
     String serverNameText;
     Font* textFont = nullptr;
@@ -79,6 +95,9 @@ private:
     Profile* profile = nullptr;
     ServerSettingDialog* settingDialog = nullptr;
     FileVersionDialog versionDialog;
+    AddressesDialog* addressesDialog = nullptr;
+    // The URLs to give out, found at each start of the listener (GUI thread).
+    std::vector<std::string> addressURLList;
 
     // The settings the server runs with; changed on the GUI thread only while no listener
     // runs, read by the listener's thread.
@@ -92,6 +111,10 @@ private:
     std::deque<std::string> pendingLog;
     std::size_t pendingLength = 0;
     bool flushPosted = false;
+    // Changed on the GUI thread while no listener runs; used under logLock, since connection
+    // handlers may still log after their listener has gone.
+    std::unique_ptr<LogFile> logFile;
+    std::string logFilePath;
     // When the last append to the view ended and what it cost, in milliseconds (GUI thread).
     DWORD lastFlushEnd = 0;
     DWORD lastFlushCost = 0;

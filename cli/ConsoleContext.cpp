@@ -2,8 +2,10 @@
 
 #include "cli/ConsoleOutput.h"
 #include "core/StringBuffer.h"
+#include "system/LogFile.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace ZARN {
 
@@ -20,7 +22,19 @@ ConsoleContext::~ConsoleContext() {
 void ConsoleContext::appendLog(const char* text) {
     String shown = escapeControls(text);
     std::lock_guard<std::mutex> guard(logLock);
-    writeWhole(log, shown.getContents(), static_cast<std::size_t>(shown.getLength()));
+    const auto length = static_cast<std::size_t>(shown.getLength());
+    writeWhole(log, shown.getContents(), length);
+    // Under the same lock, so that the file holds the texts in the stream's order.
+    if (logFile != nullptr &&
+        logFile->append(shown.getContents(), length) == LogFile::Result::firstFailure) {
+        const std::string notice = "Log file cannot be written: " + logFile->getPath() + "\r\n";
+        writeWhole(log, notice.data(), notice.size());
+    }
+}
+
+void ConsoleContext::setLogFile(LogFile* file) {
+    std::lock_guard<std::mutex> guard(logLock);
+    logFile = file;
 }
 
 String ConsoleContext::escapeControls(const char* text) {

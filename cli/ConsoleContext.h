@@ -6,6 +6,10 @@
 #include <mutex>
 
 namespace ZARN {
+class LogFile;
+}
+
+namespace ZARN {
 
 // The headless program as the server's owner: the log goes to a stream (standard output),
 // each text with one write of its own, past the stream's buffer, with control characters that a
@@ -21,6 +25,11 @@ public:
     String serverName() const override { return String("ZarnWebServer 1.1"); }
     bool listFolders() const override { return listing; }
     void appendLog(const char* text) override;
+    // Every text written to the stream from now on is also appended to file (not owned, which
+    // must outlive this object); null for none. Set it before a listener starts. The first
+    // text the file fails to take after a success adds "Log file cannot be written: <path>\r\n"
+    // to the stream.
+    void setLogFile(LogFile* file);
 
     // text with every byte below 0x20 but tab, CR and LF, and 0x7F, written as \xHH.
     static String escapeControls(const char* text);
@@ -31,6 +40,7 @@ private:
     const bool listing;
     std::FILE* const log;
     std::mutex logLock;
+    LogFile* logFile = nullptr;
 };
 
 } // namespace ZARN

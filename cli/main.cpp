@@ -4,9 +4,11 @@
 #include "cli/StopSignal.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
+#include "net/LocalAddresses.h"
 #include "net/SocketCalls.h"
 #include "net/SocketLibrary.h"
 #include "server/HTTPListener.h"
+#include "system/LogFile.h"
 #include "system/Profile.h"
 #include "system/ServerSettings.h"
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using namespace ZARN;
 
@@ -28,23 +31,27 @@ constexpr int abortMilliseconds = 2000;
 struct Options {
     const char* port = nullptr; // as given: digits only, 0 to 65535
     const char* root = nullptr;
-    bool list = false; // on; otherwise as stored
+    const char* log = nullptr; // as given; empty for none
+    bool list = false;         // on; otherwise as stored
     bool save = false;
     bool trace = false;
 };
 
 void printUsage(std::FILE* out) {
     std::fputs(
-        "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--save] [--trace] [--help]\n"
-        "                     [--version]\n"
+        "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--log FILE] [--save] [--trace]\n"
+        "                     [--help] [--version]\n"
         "Serves the files below DIR over HTTP/1.0 on port N of every local IPv4 address.\n"
         "N is 0 to 65535 in digits; with 0 the system chooses a free port.\n"
         "--list lists the folders that have no index.html instead of answering 404.\n"
         "Without --port, --root or --list the stored settings are used (at first port 8080,\n"
         "the current directory and no listing); --save stores the ones given as the new\n"
         "defaults.\n"
-        "Every request and transfer is logged to standard output; --trace adds\n"
-        "diagnostics on standard error. Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
+        "Every request and transfer is logged to standard output; --log also appends the\n"
+        "log to FILE (its folder must exist; an empty FILE for none), reopened when it is\n"
+        "moved away. The URLs of the machine's other addresses follow the start line on\n"
+        "standard error; --trace adds diagnostics there. Stop with Ctrl+C (SIGINT) or\n"
+        "SIGTERM.\n",
         out);
 }
 
@@ -88,6 +95,8 @@ int parseArguments(int argc, char** argv, Options& options) {
             options.port = argv[++i];
         } else if (std::strcmp(a, "--root") == 0 && hasValue) {
             options.root = argv[++i];
+        } else if (std::strcmp(a, "--log") == 0 && hasValue) {
+            options.log = argv[++i];
         } else {
             std::fprintf(stderr, "zarnwebserver: unknown or incomplete option '%s'\n", a);
             printUsage(stderr);
@@ -109,6 +118,9 @@ int settle(const Options& options, ServerSettings& settings) {
     if (failure == nullptr) {
         failure = settings.change(options.port, options.root);
     }
+    if (failure == nullptr && options.log != nullptr) {
+        failure = settings.changeLogFile(options.log);
+    }
     if (failure == nullptr) {
         // A stored root may have gone since it was stored.
         failure = ServerSettings::checkDocumentRoot(settings.getDocumentRoot());
@@ -127,13 +139,24 @@ int settle(const Options& options, ServerSettings& settings) {
     return -1;
 }
 
-int serve(uint16_t port, const char* root, bool listing) {
+// A stored log file that can no longer be written does not stop the server: the log says so.
+int serve(uint16_t port, const char* root, bool listing, const char* logPath) {
     SocketLibrary sockets;
+    // Declared first, so that it is flushed and closed after the last handler has logged.
+    std::unique_ptr<LogFile> logFile;
+    if (*logPath != '\0') {
+        logFile = std::make_unique<LogFile>(logPath);
+    }
     auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout);
+    context->setLogFile(logFile.get());
     auto listener = std::make_unique<HTTPListener>(*context);
     if (listener->isListening()) {
+        const uint16_t bound = listener->getLocalPort();
         std::fprintf(stderr, "zarnwebserver: serving %s at http://127.0.0.1:%u/\n", root,
-                     static_cast<unsigned>(listener->getLocalPort()));
+                     static_cast<unsigned>(bound));
+        for (const std::string& url : addressURLs(listLocalAddresses(), bound)) {
+            std::fprintf(stderr, "zarnwebserver: also at %s\n", url.c_str());
+        }
     }
     listener->start();
     if (!listener->isListening()) {
@@ -178,7 +201,8 @@ int main(int argc, char** argv) {
         if (status >= 0) {
             return status;
         }
-        return serve(settings.getPort(), settings.getDocumentRoot(), settings.getListing());
+        return serve(settings.getPort(), settings.getDocumentRoot(), settings.getListing(),
+                     settings.getLogFile());
     } catch (const Exception& e) {
         std::fprintf(stderr, "zarnwebserver: %s (%d)\n",
                      e.getMessage() != nullptr ? e.getMessage() : "failure", e.getCode());

@@ -1,5 +1,6 @@
 #include "system/ServerSettings.h"
 
+#include "system/LogFile.h"
 #include "system/Profile.h"
 
 #include <cstring>
@@ -35,8 +36,11 @@ const char* const ServerSettings::portValue = "port";
 const char* const ServerSettings::rootSection = "Document";
 const char* const ServerSettings::rootValue = "root";
 const char* const ServerSettings::listingValue = "listing";
+const char* const ServerSettings::logFileValue = "logFile";
 const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
 const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
+const char* const ServerSettings::logFileMessage =
+    "The log file cannot be created: its folder must exist.";
 
 ServerSettings::ServerSettings(const Profile& profile) : profile(profile), port(getDefaultPort()) {
     getDefaultDocumentRoot(documentRoot);
@@ -48,6 +52,21 @@ const char* ServerSettings::checkPort(const char* text, uint16_t& port) {
         return invalidPortMessage;
     }
     port = static_cast<uint16_t>(value);
+    return nullptr;
+}
+
+const char* ServerSettings::checkLogFile(const char* path) {
+    if (path == nullptr || *path == '\0' || LogFile::canAppendTo(path)) {
+        return nullptr;
+    }
+    return logFileMessage;
+}
+
+const char* ServerSettings::changeLogFile(const char* path) {
+    if (const char* message = checkLogFile(path)) {
+        return message;
+    }
+    logFile = path != nullptr ? path : "";
     return nullptr;
 }
 
@@ -83,6 +102,9 @@ void ServerSettings::load() {
     documentRoot = buffer; // throws OutOfMemoryException when the copy fails
 
     listing = profile.getIntValue(rootSection, listingValue, 0) == 1;
+
+    profile.getStringValue(rootSection, logFileValue, "", buffer, sizeof buffer);
+    logFile = buffer;
 }
 
 const char* ServerSettings::change(const char* portText, const char* rootText) {
@@ -106,7 +128,13 @@ bool ServerSettings::save() const {
     bool portSaved = profile.setIntValue(portSection, portValue, port);
     bool rootSaved = profile.setStringValue(rootSection, rootValue, getDocumentRoot());
     bool listingSaved = profile.setIntValue(rootSection, listingValue, listing ? 1 : 0);
-    return portSaved && rootSaved && listingSaved;
+    bool logFileSaved = profile.setStringValue(rootSection, logFileValue, getLogFile());
+    return portSaved && rootSaved && listingSaved && logFileSaved;
+}
+
+const char* ServerSettings::getLogFile() const {
+    const char* text = logFile.getContents();
+    return text != nullptr ? text : "";
 }
 
 const char* ServerSettings::getDocumentRoot() const {

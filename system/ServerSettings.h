@@ -9,10 +9,10 @@ namespace ZARN {
 
 class Profile;
 
-// The server's persistent settings, the TCP port, the document root and whether folders without
-// an index.html are listed, read through a profile as the main window reads them at start-up and
-// checked and stored as the settings dialog does on OK. Shared by the GUI program and the headless
-// one.
+// The server's persistent settings, the TCP port, the document root, whether folders without
+// an index.html are listed and the file that keeps a copy of the log, read through a profile as the
+// main window reads them at start-up and checked and stored as the settings dialog does on OK.
+// Shared by the GUI program and the headless one.
 class ServerSettings : public Object {
 public:
     static const char* const portSection;        // "ZarnWebServer"
@@ -20,8 +20,11 @@ public:
     static const char* const rootSection;        // "Document"
     static const char* const rootValue;          // "root"
     static const char* const listingValue;       // "listing", in rootSection
+    static const char* const logFileValue;       // "logFile", in rootSection
     static const char* const invalidPortMessage; // "Invalid port number."
     static const char* const missingRootMessage; // "Document root path does not exist."
+    // "The log file cannot be created: its folder must exist."
+    static const char* const logFileMessage;
     // The document root is read into a buffer of this size, so a root must be shorter.
     static constexpr std::size_t rootSize = 260;
 
@@ -38,6 +41,9 @@ public:
     // only an existing directory passes as a root.
     static const char* checkPort(const char* text, uint16_t& port);
     static const char* checkDocumentRoot(const char* path);
+    // The log file's check: an empty text (no log file) passes; any other must name a file that
+    // can be opened for appending, which is created when it is not there.
+    static const char* checkLogFile(const char* path);
     // The command line's stricter port check: digits only, at least one, 0 to 65535 (0 lets
     // the system choose). Answers as checkPort does.
     static const char* checkPortArgument(const char* text, uint16_t& port);
@@ -50,6 +56,8 @@ public:
     const char* change(const char* portText, const char* rootText);
     // Takes whether folders are listed; there is nothing to check.
     void changeListing(bool on) { listing = on; }
+    // Checks the log file's path and takes it when it passes; answers as change does.
+    const char* changeLogFile(const char* path);
     // Stores the settings (the listing as the integer 0 or 1); false when any write failed.
     bool save() const;
 
@@ -57,12 +65,15 @@ public:
     const char* getDocumentRoot() const;
     // Off until load or changeListing says otherwise.
     bool getListing() const { return listing; }
+    // The file that keeps a copy of the log; empty for none (also until load or changeLogFile).
+    const char* getLogFile() const;
 
 private:
     const Profile& profile;
     uint16_t port;
     String documentRoot;
     bool listing = false;
+    String logFile;
 };
 
 } // namespace ZARN

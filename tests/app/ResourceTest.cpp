@@ -96,11 +96,12 @@ TEST_F(Resources, TheMenuIsJapaneseAndFoundByItsNameInAnyCase) {
     DestroyMenu(menu);
 }
 
-TEST_F(Resources, TheMenuHoldsTheSixCommandsInOrderWithoutSeparators) {
+// The six first commands as they always were, Addresses after Server Setting.
+TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
     const std::vector<Popup> expected = {
         {"File(&F)",
          {{"Start(&S)", 1000}, {"Stop(&E)", 1001}, {"Clear(&C)", 2001}, {"Exit(&X)", 2002}}},
-        {"Tool(&T)", {{"Server Setting(&C)", 2003}}},
+        {"Tool(&T)", {{"Server Setting(&C)", 2003}, {"Addresses(&A)", 2004}}},
         {"Help(&H)", {{"Version(&V)", 3000}}},
     };
     HMENU menu = LoadMenuA(module, ZARN_MENU_NAME);
@@ -122,9 +123,9 @@ TEST_F(Resources, TheMenuHoldsTheSixCommandsInOrderWithoutSeparators) {
 }
 
 TEST(ResourceIds, TheProgramsCommandIdsAreTheMenus) {
-    const UINT ids[] = {ID_FILE_START, ID_FILE_STOP,           ID_FILE_CLEAR,
-                        ID_FILE_EXIT,  ID_TOOL_SERVER_SETTING, ID_HELP_VERSION};
-    const UINT expected[] = {1000, 1001, 2001, 2002, 2003, 3000};
+    const UINT ids[] = {ID_FILE_START,          ID_FILE_STOP,      ID_FILE_CLEAR,  ID_FILE_EXIT,
+                        ID_TOOL_SERVER_SETTING, ID_TOOL_ADDRESSES, ID_HELP_VERSION};
+    const UINT expected[] = {1000, 1001, 2001, 2002, 2003, 2004, 3000};
     EXPECT_TRUE(std::equal(std::begin(ids), std::end(ids), std::begin(expected)));
 }
 

@@ -23,6 +23,7 @@ constexpr WORD stopCommand = 1001;
 constexpr WORD clearCommand = 2001;
 constexpr WORD exitCommand = 2002;
 constexpr WORD settingCommand = 2003;
+constexpr WORD addressesCommand = 2004;
 constexpr WORD versionCommand = 3000;
 
 constexpr const char* restartedText = "[ZarnWebserver restarted]\r\n";

@@ -217,3 +217,80 @@ TEST_F(SettingDialog, AStoredListingIsShownAndUsedAtStart) {
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(listingChecked());
 }
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return "(missing)";
+    }
+    char buffer[8192];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        text.append(buffer, got);
+    }
+    CloseHandle(file);
+    return text;
+}
+
+} // namespace
+
+TEST_F(SettingDialog, ALogFileInAMissingFolderIsRefusedAndChangesNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string before = stored();
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(logField), "") << "no log file at first";
+    EXPECT_NE(findChild(dialog, {0, "Static", "Log file"}), nullptr);
+    ASSERT_TRUE(setWindowText(logField, scratchFolder + "\\missing\\server.log"));
+    ASSERT_TRUE(postClick(ok));
+    HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), "The log file cannot be created: its folder must exist.");
+    ASSERT_TRUE(dismissMessageBox(box));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(stored(), before);
+    std::string logFile;
+    EXPECT_FALSE(RegistryValues::readString(rootKey, "logFile", logFile)) << logFile;
+}
+
+TEST_F(SettingDialog, OkStoresTheLogFileAsATextAndTheFileHoldsWhatTheLogShows) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string path = makeFolder("logs") + "\\server.log";
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(setWindowText(logField, path));
+    ASSERT_TRUE(clickButton(ok));
+    ASSERT_TRUE(dialogHidden());
+    std::string storedPath;
+    EXPECT_TRUE(RegistryValues::readString(rootKey, "logFile", storedPath));
+    EXPECT_EQ(storedPath, path);
+    ASSERT_TRUE(logBecomes(restartedText)) << logText();
+
+    HttpResponse response;
+    for (const char* target : {"/notes.txt", "/missing.txt", "/"}) {
+        ASSERT_TRUE(HttpClient(port).get(target, response));
+    }
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const std::string shown = logText();
+            return shown.find("missing.txt") != std::string::npos && fileText(path) == shown;
+        },
+        timeoutMs))
+        << "view:\n"
+        << logText() << "\nfile:\n"
+        << fileText(path);
+
+    // Stop, then the next start reads the stored path and goes on appending.
+    EXPECT_EQ(exitProgram(), 1u);
+    program.terminate();
+    const std::string kept = fileText(path);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(windowText(logField), path);
+    ASSERT_TRUE(HttpClient(port).get("/notes.txt", response));
+    EXPECT_TRUE(waitUntil([&] { return fileText(path) == kept + logText(); }, timeoutMs))
+        << fileText(path);
+}

@@ -20,9 +20,10 @@ protected:
         dialog = waitForWindow(dialogCaption);
         ASSERT_NE(dialog, nullptr);
         std::vector<HWND> fields = Driver::findChildren(dialog, {0, "Edit"});
-        ASSERT_EQ(fields.size(), 2u);
+        ASSERT_EQ(fields.size(), 3u);
         portField = fields[0];
         rootField = fields[1];
+        logField = fields[2];
         ok = GetDlgItem(dialog, IDOK);
         cancel = GetDlgItem(dialog, IDCANCEL);
         ASSERT_EQ(Driver::windowText(ok), "OK");
@@ -61,6 +62,7 @@ protected:
     HWND dialog = nullptr;
     HWND portField = nullptr;
     HWND rootField = nullptr;
+    HWND logField = nullptr;
     HWND ok = nullptr;
     HWND cancel = nullptr;
     HWND listingBox = nullptr;

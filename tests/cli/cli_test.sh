@@ -192,5 +192,127 @@ else
   fail "the server did not start for the stalled transfer"
 fi
 
+# Runs the command until it succeeds, at most five seconds; fails when it never did.
+eventually() {
+  for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# The addresses to give out, in a network namespace of this test's own: loopback, an interface
+# that is up with an IPv4 and an IPv6 address (and a link-local one the system adds), and one
+# that is down. Only these are listed, one line each after the start line.
+if unshare -n true 2>/dev/null; then
+  : >"$work/out"; : >"$work/err"
+  unshare -n bash -c '
+    ip link set lo up &&
+    ip link add v0 type veth peer name v1 && ip link add v2 type veth peer name v3 &&
+    ip addr add 10.200.0.1/24 dev v0 && ip -6 addr add fd42::1/64 dev v0 nodad &&
+    ip addr add 10.201.0.1/24 dev v2 &&
+    ip link set v0 up && ip link set v1 up || exit 9
+    exec "$0" --port 0 --root "$1"' "$server" "$work/root" >>"$work/out" 2>>"$work/err" &
+  pid=$!
+  if port=$(bound_port "$work/err" "$pid" 50); then
+    eventually grep -q 'also at .*fd42' "$work/err"
+    check "the start line is followed by the URLs of the up interfaces' addresses, IPv6 in brackets" \
+      holds "$work/err" "zarnwebserver: serving $work/root at http://127.0.0.1:$port/\nzarnwebserver: also at http://10.200.0.1:$port/\nzarnwebserver: also at http://[fd42::1]:$port/\n"
+    check "a listed address serves" bash -c "nsenter --net=/proc/$pid/ns/net curl -sf --max-time 5 http://10.200.0.1:$port/a.txt | grep -q alpha"
+  else
+    fail "the server did not start in a network namespace"
+  fi
+  kill -TERM "$pid"; await "$pid"
+  : >"$work/out"; : >"$work/err"
+  unshare -n bash -c 'ip link set lo up && exec "$0" --port 0 --root "$1"' "$server" "$work/root" \
+    >>"$work/out" 2>>"$work/err" &
+  pid=$!
+  if port=$(bound_port "$work/err" "$pid" 50); then
+    check "with loopback alone the start line is all" \
+      holds "$work/err" "zarnwebserver: serving $work/root at http://127.0.0.1:$port/\n"
+  else
+    fail "the server did not start in a network namespace with loopback alone"
+  fi
+  kill -TERM "$pid"; await "$pid"
+else
+  echo "skipped: no network namespace can be made here"
+fi
+
+# --log: a copy of what standard output shows, followed across a move, failures said once.
+"$server" --port 0 --root "$work/root" --log "$work/none/server.log" >"$work/o" 2>"$work/e"; status=$?
+check "--log in a missing folder exits 2 with the dialog's text" \
+  bash -c "[ $status -eq 2 ] && [ ! -s '$work/o' ]" && \
+  holds "$work/e" 'zarnwebserver: The log file cannot be created: its folder must exist.\n'
+mkdir -p "$work/logs"
+logfile=$work/logs/server.log
+if start --root "$work/root" --log "$logfile"; then
+  request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+  request "$port" 'GET /x\001 HTTP/1.0\r\n\r\n' >/dev/null
+  wait_for "$work/out" 'GET /x'
+  check "--log holds what standard output shows, escapes included" \
+    eventually cmp -s "$work/out" "$logfile"
+
+  mv "$logfile" "$logfile.1"
+  # The path is looked at once a second: ask until an entry lands in a new file there.
+  for _ in $(seq 50); do
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    [ -s "$logfile" ] && break
+    sleep 0.1
+  done
+  check "a moved log file is followed by a new one at the path" test -s "$logfile"
+  check "the moved file and the new one hold standard output, nothing lost or doubled" \
+    eventually bash -c "cat '$logfile.1' '$logfile' | cmp -s - '$work/out'"
+
+  rm -rf "$work/logs"
+  # Removed with its folder: within a second the path is looked at and cannot be opened.
+  for _ in $(seq 50); do
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    grep -q 'Log file cannot be written' "$work/out" && break
+    sleep 0.1
+  done
+  check "a log file that cannot be written is said in the log" \
+    grep -qxF "Log file cannot be written: $logfile"$'\r' "$work/out"
+  sleep 1.1 # past the retry interval, with the folder still missing
+  request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+  wait_for "$work/out" 'GET /a.txt'
+  check "and said once while it keeps failing" \
+    test "$(grep -c 'Log file cannot be written' "$work/out")" = 1
+  mkdir -p "$work/logs"
+  for _ in $(seq 50); do
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    [ -s "$logfile" ] && break
+    sleep 0.1
+  done
+  check "the log file is tried again and holds the entries from then on" \
+    bash -c "grep -qF 'GET /a.txt' '$logfile' && ! grep -q 'cannot be written' '$logfile'"
+  kill -TERM "$pid"; await "$pid"
+  check "the server kept serving throughout" test "$status" = 0
+  check "the new log file holds the end of standard output from its retry on" \
+    bash -c "tail -c \$(stat -c %s '$logfile') '$work/out' | cmp -s - '$logfile'"
+else
+  fail "the server did not start with --log"
+fi
+
+# --save keeps the log file; an empty --log takes it away again.
+if start --root "$work/root" --log "$work/kept.log" --save; then
+  kill -TERM "$pid"; await "$pid"
+  if start; then
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    check "a later run logs to the file --save stored" eventually grep -qF 'GET /a.txt' "$work/kept.log"
+    kill -TERM "$pid"; await "$pid"
+  else
+    fail "the server did not start with the stored log file"
+  fi
+  rm -f "$work/kept.log"
+  if start --log '' --save; then
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    wait_for "$work/out" 'Transfer completed'
+    kill -TERM "$pid"; await "$pid"
+    check "an empty --log stores no log file" test ! -e "$work/kept.log"
+  else
+    fail "the server did not start with an empty --log"
+  fi
+else
+  fail "the server did not start with --log --save"
+fi
+rm -rf "$XDG_CONFIG_HOME"
+
 echo "cli tests: $failures failed"
 [ "$failures" -eq 0 ]

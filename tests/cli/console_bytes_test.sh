@@ -51,7 +51,14 @@ if [ -z "$port" ]; then
   echo "console bytes tests: $failures failed"; exit 1
 fi
 start_line="zarnwebserver: serving $root at http://127.0.0.1:$port/"$'\n'
-holds "$work/err" "$start_line" || { fail "the start line is not the text alone"; shown "$work/err"; }
+# The start line, then one line for each other address of the machine, each ending in LF alone.
+start_lines_only() {
+  head -n 1 "$work/err" | cmp -s - <(printf '%s' "$start_line") &&
+    ! tail -n +2 "$work/err" | grep -qvxE "zarnwebserver: also at http://[^ ]+:$port/" &&
+    ! grep -q $'\r' "$work/err" && [ "$(tail -c 1 "$work/err" | od -An -c | tr -d ' ')" = '\n' ]
+}
+for _ in $(seq 20); do start_lines_only && break; sleep 0.1; done
+start_lines_only || { fail "the start line and the address lines are not the texts alone"; shown "$work/err"; }
 body=$(curl -s --http1.0 -A '' --max-time 10 "http://127.0.0.1:$port/a.txt")
 check "GET with curl is answered" test "$body" = alpha
 expected="DATE [127.0.0.1]  GET /a.txt HTTP/1.0"$'\r\n'"    Transfer completed $root\\a.txt  6 bytes"$'\r\n'
@@ -66,7 +73,7 @@ sed -E 's/^[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9
   "$work/out" >"$work/log"
 check "no CR CR LF on standard output" bash -c "! grep -q $'\r\r' '$work/out'"
 holds "$work/log" "$expected" || { fail "the log is not the texts exactly"; shown "$work/out"; }
-check "the start line is all standard error holds after the stop" holds "$work/err" "$start_line"
+check "the start and address lines are all standard error holds after the stop" start_lines_only
 
 echo "console bytes tests: $failures failed"
 [ "$failures" -eq 0 ]

@@ -113,3 +113,32 @@ TEST(RootCheck, ARootTooLongToBeReadBackIsRefused) {
                  "Document root path does not exist.");
     std::filesystem::remove_all(folder, error);
 }
+
+// The dialog's check of the log file creates it, so that a path that cannot be written is
+// refused at once and not only at the first entry.
+TEST(LogFileCheck, AnEmptyTextOrAFileInAnExistingFolderPasses) {
+    std::string folder = makeTemporaryFolder();
+    struct Case {
+        std::string path;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"", true},
+        {folder + "server.log", true},
+        {folder + "missing/server.log", false},
+        {folder, false}, // a folder is no file
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const char* message = ServerSettings::checkLogFile(c.path.c_str());
+        if (c.passes) {
+            EXPECT_EQ(message, nullptr);
+        } else {
+            EXPECT_STREQ(message, "The log file cannot be created: its folder must exist.");
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder + "server.log")) << "the check creates the file";
+    EXPECT_EQ(ServerSettings::checkLogFile(nullptr), nullptr);
+
+    std::filesystem::remove_all(folder);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace ZARN;
@@ -129,4 +130,27 @@ TEST_F(ServerSettingsTest, TheListingIsSavedAsZeroOrOneBesideTheRoot) {
         again.load();
         EXPECT_EQ(again.getListing(), on);
     }
+}
+
+TEST_F(ServerSettingsTest, TheLogFileIsStoredAsATextBesideTheRootAndEmptyMeansNone) {
+    {
+        ServerSettings settings(profile);
+        settings.load();
+        EXPECT_STREQ(settings.getLogFile(), "") << "none until one is chosen";
+    }
+    const std::string folder = makeTemporaryFolder();
+    for (const std::string& path : {folder + "server.log", std::string()}) {
+        SCOPED_TRACE(path);
+        ServerSettings settings(profile);
+        settings.load();
+        ASSERT_EQ(settings.changeLogFile(path.c_str()), nullptr);
+        ASSERT_TRUE(settings.save());
+        char stored[ServerSettings::rootSize] = "";
+        EXPECT_TRUE(profile.getStringValue("Document", "logFile", "absent", stored, sizeof stored));
+        EXPECT_EQ(stored, path);
+        ServerSettings again(profile);
+        again.load();
+        EXPECT_EQ(again.getLogFile(), path);
+    }
+    std::filesystem::remove_all(folder);
 }

@@ -1,0 +1,82 @@
+#include "AddressesDialog.h"
+
+#include "gui/Args.h"
+#include "gui/ResourceNames.h"
+
+#include <cstring>
+
+namespace ZARN {
+
+AddressesDialog::AddressesDialog(Composite* parent, const char* name, Args& args)
+    : PopupView(parent, name, args) {
+    dialogFont.createFont(dialogFont.messageLogFont);
+    Args childArgs;
+    urlList.create(this, "", childArgs.clear());
+    urlList.setFont(&dialogFont);
+    copyButton.create(this, "Copy", childArgs.clear());
+    copyButton.setFont(&dialogFont);
+    closeButton.create(this, "Close", childArgs.clear().set(Names::id, IDCANCEL));
+    closeButton.setFont(&dialogFont);
+
+    copyButton.addCallback(Names::activateCallback, this, &AddressesDialog::copySelected);
+    closeButton.addCallback(Names::activateCallback, this, &AddressesDialog::dismiss);
+    relayout();
+}
+
+AddressesDialog::~AddressesDialog() = default;
+
+LRESULT AddressesDialog::size(Event& event) {
+    int w = LOWORD(event.getLParam());
+    int h = HIWORD(event.getLParam());
+    MoveWindow(urlList.getHandle(), 4, 4, w - 8, h - 44, TRUE);
+    MoveWindow(copyButton.getHandle(), w - 130, h - 30, 56, 24, TRUE);
+    MoveWindow(closeButton.getHandle(), w - 66, h - 30, 56, 24, TRUE);
+    return 0;
+}
+
+void AddressesDialog::setURLs(const std::vector<std::string>& urls) {
+    HWND list = urlList.getHandle();
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (const std::string& url : urls) {
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(url.c_str()));
+    }
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+}
+
+int AddressesDialog::copySelected(Action&) {
+    HWND list = urlList.getHandle();
+    const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected == LB_ERR) {
+        return 0;
+    }
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length == LB_ERR) {
+        return 0;
+    }
+    // The clipboard takes the memory over once SetClipboardData succeeds.
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length) + 1);
+    if (memory == nullptr) {
+        return 0;
+    }
+    auto* text = static_cast<char*>(GlobalLock(memory));
+    if (text == nullptr) {
+        GlobalFree(memory);
+        return 0;
+    }
+    text[0] = '\0';
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    text[length] = '\0';
+    GlobalUnlock(memory);
+    if (!OpenClipboard(hwnd)) {
+        GlobalFree(memory);
+        return 0;
+    }
+    EmptyClipboard();
+    if (SetClipboardData(CF_TEXT, memory) == nullptr) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    return 0;
+}
+
+} // namespace ZARN
