@@ -1,6 +1,7 @@
 #include "AddressesDialog.h"
 
 #include "gui/Args.h"
+#include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@ namespace ZARN {
 
 AddressesDialog::AddressesDialog(Composite* parent, const char* name, Args& args)
     : PopupView(parent, name, args) {
+    dialogFont.readSystemFont(getDpi());
     dialogFont.createFont(dialogFont.messageLogFont);
     Args childArgs;
     urlList.create(this, "", childArgs.clear());
@@ -28,10 +30,19 @@ AddressesDialog::~AddressesDialog() = default;
 LRESULT AddressesDialog::size(Event& event) {
     int w = LOWORD(event.getLParam());
     int h = HIWORD(event.getLParam());
-    MoveWindow(urlList.getHandle(), 4, 4, w - 8, h - 44, TRUE);
-    MoveWindow(copyButton.getHandle(), w - 130, h - 30, 56, 24, TRUE);
-    MoveWindow(closeButton.getHandle(), w - 66, h - 30, 56, 24, TRUE);
+    const int dpi = getDpi();
+    auto px = [dpi](int pixels) { return scaleToDpi(pixels, dpi); };
+    MoveWindow(urlList.getHandle(), px(4), px(4), w - px(8), h - px(44), TRUE);
+    MoveWindow(copyButton.getHandle(), w - px(130), h - px(30), px(56), px(24), TRUE);
+    MoveWindow(closeButton.getHandle(), w - px(66), h - px(30), px(56), px(24), TRUE);
     return 0;
+}
+
+void AddressesDialog::rescale(int dpi) {
+    PopupView::rescale(dpi);
+    dialogFont.readSystemFont(dpi);
+    refont(dialogFont, dialogFont.messageLogFont);
+    relayout();
 }
 
 void AddressesDialog::setURLs(const std::vector<std::string>& urls) {

@@ -18,7 +18,9 @@ public:
     AddressesDialog(Composite* parent, const char* name, Args& args);
     ~AddressesDialog() override;
 
+    // Sizes are pixels at 96 dpi, taken at the dialog's resolution.
     LRESULT size(Event& event) override;
+    void rescale(int dpi) override;
     // Shows these URLs in order, the first one selected.
     void setURLs(const std::vector<std::string>& urls);
     // Copy: the selected URL as CF_TEXT on the clipboard; nothing when none is selected.

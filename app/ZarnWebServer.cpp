@@ -80,8 +80,8 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         settingDialog->okButton.addCallback(Names::activateCallback, this,
                                             &ZarnWebServer::applySettings);
         Args addressesArgs;
-        addressesArgs.set(Names::width, 360)
-            .set(Names::height, 220)
+        addressesArgs.set(Names::width, scaleToDpi(360, dpi))
+            .set(Names::height, scaleToDpi(220, dpi))
             .set(Names::style, WS_THICKFRAME);
         addressesDialog = new AddressesDialog(this, "Addresses", addressesArgs);
         if (!startListener()) {

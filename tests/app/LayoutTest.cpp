@@ -212,13 +212,16 @@ struct DialogCase {
     WORD command;
     const char* caption;
     std::size_t controls;
+    const char* button; // whose font is watched
 };
 
 const DialogCase dialogs[] = {
-    // Two labels, two fields, the check box, OK and Cancel.
-    {ID_TOOL_SERVER_SETTING, "Server Setting", 7},
+    // Three labels, three fields, the check box, OK and Cancel.
+    {ID_TOOL_SERVER_SETTING, "Server Setting", 9, "OK"},
     // The list and OK.
-    {ID_HELP_VERSION, "app_layout_tests.exe - FileVersion", 2},
+    {ID_HELP_VERSION, "app_layout_tests.exe - FileVersion", 2, "OK"},
+    // The list of addresses, Copy and Close.
+    {ID_TOOL_ADDRESSES, "Addresses", 3, "Close"},
 };
 
 } // namespace
@@ -241,7 +244,7 @@ TEST_F(Layout, DialogsMovedToAScreenOfAnotherResolutionGrowTheirFontsAndStayUncl
         SCOPED_TRACE(c.caption);
         HWND dialog = show(c.command, c.caption);
         ASSERT_NE(dialog, nullptr);
-        HWND ok = findChild(dialog, {0, "Button", "OK"});
+        HWND ok = findChild(dialog, {0, "Button", c.button});
         ASSERT_NE(ok, nullptr);
         const LONG before = fontHeight(ok);
         const int from = getWindowDpi(dialog);
