@@ -85,6 +85,11 @@ bool ContextLink::listFolders() const {
     return context != nullptr && context->listFolders();
 }
 
+bool ContextLink::localOnly() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return context != nullptr && context->localOnly();
+}
+
 void ContextLink::listenerEnded() {
     std::lock_guard<std::mutex> guard(lock);
     if (context != nullptr) {
