@@ -35,6 +35,7 @@ const char* const ServerSettings::portValue = "port";
 const char* const ServerSettings::rootSection = "Document";
 const char* const ServerSettings::rootValue = "root";
 const char* const ServerSettings::listingValue = "listing";
+const char* const ServerSettings::localOnlyValue = "localOnly";
 const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
 const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
 
@@ -83,6 +84,7 @@ void ServerSettings::load() {
     documentRoot = buffer; // throws OutOfMemoryException when the copy fails
 
     listing = profile.getIntValue(rootSection, listingValue, 0) == 1;
+    localOnly = profile.getIntValue(portSection, localOnlyValue, 0) == 1;
 }
 
 const char* ServerSettings::change(const char* portText, const char* rootText) {
@@ -106,7 +108,8 @@ bool ServerSettings::save() const {
     bool portSaved = profile.setIntValue(portSection, portValue, port);
     bool rootSaved = profile.setStringValue(rootSection, rootValue, getDocumentRoot());
     bool listingSaved = profile.setIntValue(rootSection, listingValue, listing ? 1 : 0);
-    return portSaved && rootSaved && listingSaved;
+    bool localOnlySaved = profile.setIntValue(portSection, localOnlyValue, localOnly ? 1 : 0);
+    return portSaved && rootSaved && listingSaved && localOnlySaved;
 }
 
 const char* ServerSettings::getDocumentRoot() const {

@@ -20,6 +20,7 @@ public:
     static const char* const rootSection;        // "Document"
     static const char* const rootValue;          // "root"
     static const char* const listingValue;       // "listing", in rootSection
+    static const char* const localOnlyValue;     // "localOnly", in portSection
     static const char* const invalidPortMessage; // "Invalid port number."
     static const char* const missingRootMessage; // "Document root path does not exist."
     // The document root is read into a buffer of this size, so a root must be shorter.
@@ -43,26 +44,34 @@ public:
     static const char* checkPortArgument(const char* text, uint16_t& port);
 
     // Reads the settings; what is missing, unreadable or out of range gives the default. The
-    // listing is on only for a stored integer 1: absent, another number or another type is off.
+    // listing and localOnly are each on only for a stored integer 1: absent, another number or
+    // another type is off.
     void load();
     // Checks both texts and, when both pass, takes them; a null text keeps the current value.
     // Answers null, or the message of the first check that failed: then nothing changes.
     const char* change(const char* portText, const char* rootText);
     // Takes whether folders are listed; there is nothing to check.
     void changeListing(bool on) { listing = on; }
-    // Stores the settings (the listing as the integer 0 or 1); false when any write failed.
+    // Takes whether the server is for this computer only; there is nothing to check.
+    void changeLocalOnly(bool on) { localOnly = on; }
+    // Stores the settings (the listing and localOnly as the integer 0 or 1); false when any
+    // write failed.
     bool save() const;
 
     uint16_t getPort() const { return port; }
     const char* getDocumentRoot() const;
     // Off until load or changeListing says otherwise.
     bool getListing() const { return listing; }
+    // Whether only this computer may connect (the server listens on the loopback addresses);
+    // off, everyone on the network, until load or changeLocalOnly says otherwise.
+    bool getLocalOnly() const { return localOnly; }
 
 private:
     const Profile& profile;
     uint16_t port;
     String documentRoot;
     bool listing = false;
+    bool localOnly = false;
 };
 
 } // namespace ZARN
