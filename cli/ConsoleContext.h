@@ -12,14 +12,17 @@ namespace ZARN {
 // client may have sent shown as \xHH so that no client can drive the user's terminal.
 class ConsoleContext : public ServerContext {
 public:
-    // listing: whether folders without an index.html are listed.
-    ConsoleContext(uint16_t port, const char* documentRoot, bool listing, std::FILE* log);
+    // listing: whether folders without an index.html are listed; localOnly: whether only this
+    // computer may connect.
+    ConsoleContext(uint16_t port, const char* documentRoot, bool listing, std::FILE* log,
+                   bool localOnly = false);
     ~ConsoleContext() override;
 
     uint16_t port() const override { return portNumber; }
     String documentRoot() const override { return root; }
     String serverName() const override { return String("ZarnWebServer 1.1"); }
     bool listFolders() const override { return listing; }
+    bool localOnly() const override { return local; }
     void appendLog(const char* text) override;
 
     // text with every byte below 0x20 but tab, CR and LF, and 0x7F, written as \xHH.
@@ -29,6 +32,7 @@ private:
     const uint16_t portNumber;
     const String root;
     const bool listing;
+    const bool local;
     std::FILE* const log;
     std::mutex logLock;
 };

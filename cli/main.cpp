@@ -28,21 +28,24 @@ constexpr int abortMilliseconds = 2000;
 struct Options {
     const char* port = nullptr; // as given: digits only, 0 to 65535
     const char* root = nullptr;
-    bool list = false; // on; otherwise as stored
+    bool list = false;  // on; otherwise as stored
+    bool local = false; // this computer only; otherwise as stored
     bool save = false;
     bool trace = false;
 };
 
 void printUsage(std::FILE* out) {
     std::fputs(
-        "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--save] [--trace] [--help]\n"
-        "                     [--version]\n"
-        "Serves the files below DIR over HTTP/1.0 on port N of every local IPv4 address.\n"
+        "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--local] [--save] [--trace]\n"
+        "                     [--help] [--version]\n"
+        "Serves the files below DIR over HTTP/1.0 on port N of every local address, IPv4\n"
+        "and IPv6.\n"
         "N is 0 to 65535 in digits; with 0 the system chooses a free port.\n"
         "--list lists the folders that have no index.html instead of answering 404.\n"
-        "Without --port, --root or --list the stored settings are used (at first port 8080,\n"
-        "the current directory and no listing); --save stores the ones given as the new\n"
-        "defaults.\n"
+        "--local serves this computer only: it listens on 127.0.0.1 and ::1.\n"
+        "Without --port, --root, --list or --local the stored settings are used (at first\n"
+        "port 8080, the current directory, no listing, everyone on the network); --save\n"
+        "stores the ones given as the new defaults.\n"
         "Every request and transfer is logged to standard output; --trace adds\n"
         "diagnostics on standard error. Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
         out);
@@ -82,6 +85,8 @@ int parseArguments(int argc, char** argv, Options& options) {
             options.trace = true;
         } else if (std::strcmp(a, "--list") == 0) {
             options.list = true;
+        } else if (std::strcmp(a, "--local") == 0) {
+            options.local = true;
         } else if (std::strcmp(a, "--save") == 0) {
             options.save = true;
         } else if (std::strcmp(a, "--port") == 0 && hasValue) {
@@ -120,6 +125,9 @@ int settle(const Options& options, ServerSettings& settings) {
     if (options.list) {
         settings.changeListing(true);
     }
+    if (options.local) {
+        settings.changeLocalOnly(true);
+    }
     if (options.save && !settings.save()) {
         std::fprintf(stderr, "zarnwebserver: the settings could not be stored\n");
         return 1;
@@ -127,9 +135,9 @@ int settle(const Options& options, ServerSettings& settings) {
     return -1;
 }
 
-int serve(uint16_t port, const char* root, bool listing) {
+int serve(uint16_t port, const char* root, bool listing, bool localOnly) {
     SocketLibrary sockets;
-    auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout);
+    auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout, localOnly);
     auto listener = std::make_unique<HTTPListener>(*context);
     if (listener->isListening()) {
         std::fprintf(stderr, "zarnwebserver: serving %s at http://127.0.0.1:%u/\n", root,
@@ -178,7 +186,8 @@ int main(int argc, char** argv) {
         if (status >= 0) {
             return status;
         }
-        return serve(settings.getPort(), settings.getDocumentRoot(), settings.getListing());
+        return serve(settings.getPort(), settings.getDocumentRoot(), settings.getListing(),
+                     settings.getLocalOnly());
     } catch (const Exception& e) {
         std::fprintf(stderr, "zarnwebserver: %s (%d)\n",
                      e.getMessage() != nullptr ? e.getMessage() : "failure", e.getCode());
