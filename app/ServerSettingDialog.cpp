@@ -26,6 +26,8 @@ ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Ar
     rootField.setFont(&dialogFont);
     listingBox.create(this, "List folders", childArgs.clear());
     listingBox.setFont(&dialogFont);
+    localOnlyBox.create(this, "This computer only", childArgs.clear());
+    localOnlyBox.setFont(&dialogFont);
     okButton.create(this, "OK", childArgs.clear().set(Names::id, 1));
     okButton.setFont(&dialogFont);
     cancelButton.create(this, "Cancel", childArgs.clear().set(Names::id, 2));
@@ -60,6 +62,7 @@ LRESULT ServerSettingDialog::size(Event& event) {
     rootField.reshape(labelWidth, buttonHeight + 20, w - labelWidth - 20, fieldHeight, TRUE);
     // Below the fields, where the labels start, with the room that is left above the buttons.
     listingBox.reshape(10, 2 * buttonHeight + 30, w - 20, fieldHeight, TRUE);
+    localOnlyBox.reshape(10, 2 * buttonHeight + 30 + fieldHeight, w - 20, fieldHeight, TRUE);
     okButton.reshape(120, h - buttonHeight - 10, buttonWidth, buttonHeight, TRUE);
     cancelButton.reshape(2 * buttonWidth + 90, h - buttonHeight - 10, buttonWidth, buttonHeight,
                          TRUE);

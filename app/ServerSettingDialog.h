@@ -9,7 +9,8 @@
 
 namespace ZARN {
 
-// The dialog that changes the port, the document root and whether folders are listed. The main
+// The dialog that changes the port, the document root, whether folders are listed and whether
+// only this computer may connect. The main
 // window fills the fields, shows it, and registers its own applySettings on OK; Cancel hides it.
 class ServerSettingDialog : public PopupView {
 public:
@@ -24,7 +25,8 @@ public:
     MessageFont dialogFont;
     IntegerField portField;
     TextField rootField;
-    CheckBox listingBox; // "List folders"
+    CheckBox listingBox;   // "List folders"
+    CheckBox localOnlyBox; // "This computer only"
     PushButton okButton;
     PushButton cancelButton;
 };

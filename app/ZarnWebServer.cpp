@@ -106,6 +106,11 @@ bool ZarnWebServer::listFolders() const {
     return listing;
 }
 
+bool ZarnWebServer::localOnly() const {
+    std::lock_guard<std::mutex> guard(settingsLock);
+    return local;
+}
+
 String ZarnWebServer::serverName() const {
     return serverNameText;
 }
@@ -119,6 +124,7 @@ void ZarnWebServer::loadSettings() {
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
         listing = settings.getListing();
+        local = settings.getLocalOnly();
     }
     trace("Port %d\r\n", portNumber);
     trace("Root %s\r\n", documentRootText.getContents());
@@ -217,6 +223,7 @@ int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->portField.setInteger(port());
     SetWindowTextA(settingDialog->rootField.getHandle(), documentRoot().getContents());
     settingDialog->listingBox.setChecked(listFolders());
+    settingDialog->localOnlyBox.setChecked(localOnly());
     return settingDialog->popup(action);
 }
 
@@ -235,12 +242,14 @@ int ZarnWebServer::applySettings(Action& action) {
         return 0;
     }
     settings.changeListing(settingDialog->listingBox.isChecked());
+    settings.changeLocalOnly(settingDialog->localOnlyBox.isChecked());
     stopServer(action);
     {
         std::lock_guard<std::mutex> guard(settingsLock);
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
         listing = settings.getListing();
+        local = settings.getLocalOnly();
     }
     const bool stored = settings.save();
     trace("PORT: %d  DOCUMENT: %s\r\n", portNumber, documentRootText.getContents());
