@@ -374,14 +374,25 @@ bool HTTPListener::openServerSockets(uint16_t port, bool localOnly) {
     if (localOnly) {
         failure = openPair(port, true);
     } else {
-        Opened dual = createServerSocket(InetAddress::anyIPv6(port), Stack::dualStack);
-        if (dual.stream != nullptr) {
-            streams[streamCount++] = dual.stream;
-        } else if (dual.failure != nullptr) {
-            setupError = dual.error;
-            failure = dual.failure;
+        // Not every system refuses a dual-stack bind to a port that another program holds for
+        // IPv4 alone (Wine checks an exclusive holder within its family only): an IPv4 socket
+        // bound first, and kept until the dual-stack one listens, makes the bind fail then as
+        // it always did. Its port is the one the dual-stack socket takes.
+        SocketStream probe;
+        int reuse = 1;
+        probe.setOption(SO_REUSEADDR, &reuse, sizeof reuse);
+        if (probe.bind(InetAddress(port, 0)) != 0) {
+            setupError = lastSocketError();
+            failure = bindFailed;
         } else {
-            failure = openPair(port, false); // no dual-stack socket here
+            Opened dual =
+                createServerSocket(InetAddress::anyIPv6(probe.getLocalPort()), Stack::dualStack);
+            probe.close();
+            if (dual.stream != nullptr) {
+                streams[streamCount++] = dual.stream;
+            } else {
+                failure = openPair(port, false); // no dual-stack socket here, or not at once
+            }
         }
     }
     if (failure != nullptr) {
