@@ -27,6 +27,8 @@ ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Ar
     logField.setFont(&dialogFont);
     listingBox.create(this, "List folders", childArgs.clear());
     listingBox.setFont(&dialogFont);
+    localOnlyBox.create(this, "This computer only", childArgs.clear());
+    localOnlyBox.setFont(&dialogFont);
     okButton.create(this, "OK", childArgs.clear().set(Names::id, 1));
     okButton.setFont(&dialogFont);
     cancelButton.create(this, "Cancel", childArgs.clear().set(Names::id, 2));
@@ -91,6 +93,8 @@ LRESULT ServerSettingDialog::size(Event& event) {
                      TRUE);
     // Below the fields, where the labels start, with the room that is left above the buttons.
     listingBox.reshape(px(10), 3 * buttonHeight + px(40), w - px(20), fieldHeight, TRUE);
+    localOnlyBox.reshape(px(10), 3 * buttonHeight + px(40) + fieldHeight, w - px(20), fieldHeight,
+                         TRUE);
     const int buttonTop = h - buttonHeight - px(10);
     okButton.reshape(px(120), buttonTop, buttonWidth, buttonHeight, TRUE);
     cancelButton.reshape(2 * buttonWidth + px(90), buttonTop, buttonWidth, buttonHeight, TRUE);

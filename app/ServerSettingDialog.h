@@ -9,8 +9,8 @@
 
 namespace ZARN {
 
-// The dialog that changes the port, the document root, the log file and whether folders are
-// listed. The main
+// The dialog that changes the port, the document root, the log file, whether folders are listed
+// and whether only this computer may connect. The main
 // window fills the fields, shows it, and registers its own applySettings on OK; Cancel hides it.
 class ServerSettingDialog : public PopupView {
 public:
@@ -27,9 +27,10 @@ public:
     MessageFont dialogFont;
     IntegerField portField;
     TextField rootField;
-    Static logLabel;     // "Log file"
-    TextField logField;  // empty for none
-    CheckBox listingBox; // "List folders"
+    Static logLabel;       // "Log file"
+    TextField logField;    // empty for none
+    CheckBox listingBox;   // "List folders"
+    CheckBox localOnlyBox; // "This computer only"
     PushButton okButton;
     PushButton cancelButton;
 

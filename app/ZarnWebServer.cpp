@@ -125,6 +125,11 @@ bool ZarnWebServer::listFolders() const {
     return listing;
 }
 
+bool ZarnWebServer::localOnly() const {
+    std::lock_guard<std::mutex> guard(settingsLock);
+    return local;
+}
+
 String ZarnWebServer::serverName() const {
     return serverNameText;
 }
@@ -138,6 +143,7 @@ void ZarnWebServer::loadSettings() {
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
         listing = settings.getListing();
+        local = settings.getLocalOnly();
     }
     logFilePath = settings.getLogFile();
     if (!logFilePath.empty()) {
@@ -249,6 +255,7 @@ int ZarnWebServer::showServerSetting(Action& action) {
     SetWindowTextA(settingDialog->rootField.getHandle(), documentRoot().getContents());
     SetWindowTextA(settingDialog->logField.getHandle(), logFilePath.c_str());
     settingDialog->listingBox.setChecked(listFolders());
+    settingDialog->localOnlyBox.setChecked(localOnly());
     return settingDialog->popup(action);
 }
 
@@ -278,12 +285,14 @@ int ZarnWebServer::applySettings(Action& action) {
         return 0;
     }
     settings.changeListing(settingDialog->listingBox.isChecked());
+    settings.changeLocalOnly(settingDialog->localOnlyBox.isChecked());
     stopServer(action);
     {
         std::lock_guard<std::mutex> guard(settingsLock);
         portNumber = settings.getPort();
         documentRootText = settings.getDocumentRoot();
         listing = settings.getListing();
+        local = settings.getLocalOnly();
     }
     logFilePath = settings.getLogFile();
     {

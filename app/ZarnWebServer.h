@@ -37,6 +37,7 @@ public:
     String documentRoot() const override;
     String serverName() const override;
     bool listFolders() const override;
+    bool localOnly() const override;
     void appendLog(const char* text) override;
     // Called on the listener's thread: the window is told by a posted message.
     void listenerEnded() override;
@@ -105,6 +106,7 @@ private:
     String documentRootText;
     uint16_t portNumber = 80;
     bool listing = false;
+    bool local = false; // this computer only
 
     DWORD guiThread;
     std::mutex logLock;

@@ -10,8 +10,8 @@
 namespace ZARN {
 
 ConsoleContext::ConsoleContext(uint16_t port, const char* documentRoot, bool listing,
-                               std::FILE* logStream)
-    : portNumber(port), root(documentRoot), listing(listing), log(logStream) {
+                               std::FILE* logStream, bool localOnly)
+    : portNumber(port), root(documentRoot), listing(listing), local(localOnly), log(logStream) {
     std::fflush(log); // what the stream holds goes before the records, which pass its buffer
 }
 

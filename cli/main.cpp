@@ -33,20 +33,23 @@ struct Options {
     const char* root = nullptr;
     const char* log = nullptr; // as given; empty for none
     bool list = false;         // on; otherwise as stored
+    bool local = false;        // this computer only; otherwise as stored
     bool save = false;
     bool trace = false;
 };
 
 void printUsage(std::FILE* out) {
     std::fputs(
-        "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--log FILE] [--save] [--trace]\n"
-        "                     [--help] [--version]\n"
-        "Serves the files below DIR over HTTP/1.0 on port N of every local IPv4 address.\n"
+        "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--local] [--log FILE] [--save]\n"
+        "                     [--trace] [--help] [--version]\n"
+        "Serves the files below DIR over HTTP/1.0 on port N of every local address, IPv4\n"
+        "and IPv6.\n"
         "N is 0 to 65535 in digits; with 0 the system chooses a free port.\n"
         "--list lists the folders that have no index.html instead of answering 404.\n"
-        "Without --port, --root or --list the stored settings are used (at first port 8080,\n"
-        "the current directory and no listing); --save stores the ones given as the new\n"
-        "defaults.\n"
+        "--local serves this computer only: it listens on 127.0.0.1 and ::1.\n"
+        "Without --port, --root, --list or --local the stored settings are used (at first\n"
+        "port 8080, the current directory, no listing, everyone on the network); --save\n"
+        "stores the ones given as the new defaults.\n"
         "Every request and transfer is logged to standard output; --log also appends the\n"
         "log to FILE (its folder must exist; an empty FILE for none), reopened when it is\n"
         "moved away. The URLs of the machine's other addresses follow the start line on\n"
@@ -89,6 +92,8 @@ int parseArguments(int argc, char** argv, Options& options) {
             options.trace = true;
         } else if (std::strcmp(a, "--list") == 0) {
             options.list = true;
+        } else if (std::strcmp(a, "--local") == 0) {
+            options.local = true;
         } else if (std::strcmp(a, "--save") == 0) {
             options.save = true;
         } else if (std::strcmp(a, "--port") == 0 && hasValue) {
@@ -132,6 +137,9 @@ int settle(const Options& options, ServerSettings& settings) {
     if (options.list) {
         settings.changeListing(true);
     }
+    if (options.local) {
+        settings.changeLocalOnly(true);
+    }
     if (options.save && !settings.save()) {
         std::fprintf(stderr, "zarnwebserver: the settings could not be stored\n");
         return 1;
@@ -140,14 +148,14 @@ int settle(const Options& options, ServerSettings& settings) {
 }
 
 // A stored log file that can no longer be written does not stop the server: the log says so.
-int serve(uint16_t port, const char* root, bool listing, const char* logPath) {
+int serve(uint16_t port, const char* root, bool listing, bool localOnly, const char* logPath) {
     SocketLibrary sockets;
     // Declared first, so that it is flushed and closed after the last handler has logged.
     std::unique_ptr<LogFile> logFile;
     if (*logPath != '\0') {
         logFile = std::make_unique<LogFile>(logPath);
     }
-    auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout);
+    auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout, localOnly);
     context->setLogFile(logFile.get());
     auto listener = std::make_unique<HTTPListener>(*context);
     if (listener->isListening()) {
@@ -202,7 +210,7 @@ int main(int argc, char** argv) {
             return status;
         }
         return serve(settings.getPort(), settings.getDocumentRoot(), settings.getListing(),
-                     settings.getLogFile());
+                     settings.getLocalOnly(), settings.getLogFile());
     } catch (const Exception& e) {
         std::fprintf(stderr, "zarnwebserver: %s (%d)\n",
                      e.getMessage() != nullptr ? e.getMessage() : "failure", e.getCode());

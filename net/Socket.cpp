@@ -38,8 +38,7 @@ void Socket::close() {
 }
 
 int Socket::bind(const InetAddress& address) {
-    const sockaddr_in& a = address.getAddress();
-    return ::bind(getSocket(), reinterpret_cast<const sockaddr*>(&a), sizeof a);
+    return ::bind(getSocket(), address.getSockaddr(), address.getLength());
 }
 
 int Socket::listen(int backlog) {
@@ -48,6 +47,10 @@ int Socket::listen(int backlog) {
 
 void Socket::setOption(int option, const void* value, int length) {
     ::setsockopt(getSocket(), SOL_SOCKET, option, static_cast<const char*>(value), length);
+}
+
+int Socket::setIPv6Only(bool on) {
+    return ZARN::setIPv6Only(getSocket(), on);
 }
 
 void Socket::setNoDelay(bool on) {
@@ -79,14 +82,21 @@ int Socket::getPeerName(sockaddr_in& peer) {
     return ::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &length);
 }
 
+int Socket::getPeerAddress(InetAddress& peer) {
+    NativeSocket s = getSocket();
+    peer = InetAddress();
+    socklen_t length = sizeof peer.getStorage();
+    return ::getpeername(s, reinterpret_cast<sockaddr*>(&peer.getStorage()), &length);
+}
+
 uint16_t Socket::getLocalPort() {
-    sockaddr_in local;
-    std::memset(&local, 0, sizeof local);
-    socklen_t length = sizeof local;
-    if (::getsockname(getSocket(), reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+    InetAddress local;
+    socklen_t length = sizeof local.getStorage();
+    if (::getsockname(getSocket(), reinterpret_cast<sockaddr*>(&local.getStorage()), &length) !=
+        0) {
         return 0;
     }
-    return ntohs(local.sin_port);
+    return local.getPort();
 }
 
 } // namespace ZARN

@@ -20,16 +20,25 @@ public:
     void close();
     bool isOpen() const { return descriptor != invalidSocket; }
 
+    // Binds to an address of the socket's family.
     int bind(const InetAddress& address);
     int listen(int backlog);
     // setsockopt at the socket level; the result is ignored.
     void setOption(int option, const void* value, int length);
+    // On an IPv6 socket, before bind: whether it takes IPv6 connections only (on) or IPv4 ones
+    // too (off, dual-stack); answers 0 when the system did so, non-zero where it cannot.
+    int setIPv6Only(bool on);
     // Sends small writes at once instead of coalescing them (TCP_NODELAY).
     void setNoDelay(bool on);
     // ioctlsocket FIONBIO; nothing to do when the socket is in that mode already.
     int setNonBlocking(bool on);
     int shutdown(int how);
+    // An IPv4 peer's address; see getPeerAddress for either family.
     int getPeerName(sockaddr_in& peer);
+    // The peer's address, IPv4 or IPv6; answers getpeername's result.
+    int getPeerAddress(InetAddress& peer);
+    // AF_INET or AF_INET6, as given at construction (AF_INET for an accepted descriptor).
+    int getFamily() const { return family; }
     // The port the socket is bound to, in host order; 0 when unknown.
     uint16_t getLocalPort();
 

@@ -19,6 +19,8 @@ bool isListeningSocketBroken(int error);
 // Whether an error says that the process or the system is short of descriptors, buffers or
 // memory for a moment.
 bool isResourceShortage(int error);
+// Whether a failed bind says that another socket holds the address and port.
+bool isAddressInUse(int error);
 void describeSocketError(int error, char* text, std::size_t size);
 
 int closeSocket(NativeSocket s);
@@ -28,9 +30,9 @@ int setNonBlocking(NativeSocket s, bool on);
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags);
 // Receive that never waits: with nothing there it fails with a would-block error.
 long receiveBytes(NativeSocket s, void* data, std::size_t length);
-// Accepts the next connection; the new socket is non-blocking when nonBlocking is set, as
-// Winsock makes it when the listening socket is.
-NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool nonBlocking);
+// Accepts the next connection, IPv4 or IPv6, with its address in peer; the new socket is
+// non-blocking when nonBlocking is set, as Winsock makes it when the listening socket is.
+NativeSocket acceptConnection(NativeSocket s, sockaddr_storage& peer, bool nonBlocking);
 // Whether sendFileBytes is there: the system can send a file's bytes from its own cache.
 bool canSendFile();
 // Sends headLength bytes of head (none: 0), then up to length bytes of file from offset, which
@@ -45,5 +47,10 @@ long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, Nat
 int waitSocket(NativeSocket s, bool forWrite, long long microseconds);
 // The dotted-decimal form of an IPv4 address into 16 bytes.
 void formatAddress(const in_addr& address, char (&text)[16]);
+// The text of an IPv6 address (zero groups shortened, lower-case hexadecimal) into 46 bytes.
+void formatAddress(const in6_addr& address, char (&text)[46]);
+// Makes an IPv6 socket take IPv6 connections only (on), or IPv4 ones too, as IPv4-mapped
+// addresses (off); answers 0 when the system did so.
+int setIPv6Only(NativeSocket s, bool on);
 
 } // namespace ZARN

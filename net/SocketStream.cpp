@@ -31,6 +31,9 @@ long long deadlineAfter(long long milliseconds) {
 SocketStream::SocketStream()
     : Socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), formatBuffer(new char[formatBufferSize]) {}
 
+SocketStream::SocketStream(int family, int type, int protocol)
+    : Socket(family, type, protocol), formatBuffer(new char[formatBufferSize]) {}
+
 SocketStream::SocketStream(NativeSocket accepted, bool acceptedNonBlocking)
     : Socket(accepted, acceptedNonBlocking), formatBuffer(new char[formatBufferSize]) {}
 
@@ -39,14 +42,15 @@ SocketStream::~SocketStream() {
 }
 
 SocketStream* SocketStream::accept(InetAddress& peer) {
-    NativeSocket accepted = acceptConnection(getSocket(), peer.getAddress(), nonBlocking);
+    peer = InetAddress();
+    NativeSocket accepted = acceptConnection(getSocket(), peer.getStorage(), nonBlocking);
     if (accepted == invalidSocket) {
         throw InvalidSocketException("StreamSocket,1,accept,Failed to accept a socket",
                                      lastSocketError());
     }
     try {
         auto* connection = new SocketStream(accepted, nonBlocking);
-        connection->peer.getAddress() = peer.getAddress();
+        connection->peer.getStorage() = peer.getStorage();
         return connection;
     } catch (...) {
         closeSocket(accepted);

@@ -6,7 +6,7 @@
 
 namespace ZARN {
 
-// A connected or listening IPv4 TCP socket with a line reader and a timed send loop. One
+// A connected or listening IPv4 or IPv6 TCP socket with a line reader and a timed send loop. One
 // thread uses a stream at a time. Waits block in the operating system, never spin.
 class SocketStream : public Socket {
 public:
@@ -14,7 +14,10 @@ public:
     static constexpr int readAheadSize = 4096;
     static constexpr long long noLimit = -1;
 
+    // An IPv4 TCP socket.
     SocketStream();
+    // A TCP socket of family (AF_INET, AF_INET6); type and protocol as Socket takes them.
+    SocketStream(int family, int type, int protocol);
     // Takes over an accepted descriptor, in the mode it was accepted in.
     explicit SocketStream(NativeSocket accepted, bool nonBlocking = false);
     ~SocketStream() override;

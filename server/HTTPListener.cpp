@@ -14,18 +14,31 @@
 
 namespace ZARN {
 
+namespace {
+
+const char* const bindFailed = "Bind failed.\r\n";
+const char* const listenFailed = "Listen failed.\r\n";
+
+} // namespace
+
 // The threads that take the listener's connections by turns, and what they share with the
-// listener. Of the threads waiting for work, one leads: it waits on the listening socket; the
+// listener. Of the threads waiting for work, one leads: it waits on the listening sockets; the
 // others follow: they wait for the lead to be free. A leader that takes a connection gives the
 // lead up (waking a follower, or making a new thread when there is none) and serves the
 // connection before it waits for work again. Nothing here wakes while no connection and no stop
 // comes. It lives as long as the listener or any of its threads.
 class AcceptCrew {
 public:
-    AcceptCrew(SocketStream& listening, const std::shared_ptr<ContextLink>& owner, int maxHandlers,
-               int maxHandlersPerAddress)
-        : listening(listening), owner(owner), maxHandlers(maxHandlers),
-          maxHandlersPerAddress(maxHandlersPerAddress) {}
+    // listening: count (1 to HTTPListener::maxSockets) sockets, which outlive the crew's use.
+    AcceptCrew(SocketStream* const* sockets, int count, const std::shared_ptr<ContextLink>& owner,
+               int maxHandlers, int maxHandlersPerAddress)
+        : listeningCount(count), owner(owner), maxHandlers(maxHandlers),
+          maxHandlersPerAddress(maxHandlersPerAddress) {
+        static_assert(HTTPListener::maxSockets <= WakeSignal::maxSockets, "one wait for all");
+        for (int i = 0; i < count; ++i) {
+            listening[i] = sockets[i];
+        }
+    }
 
     // On the listener's thread: sets the first thread to work and waits until the crew is
     // stopped or the listening socket broke, and then until no thread waits on the socket or
@@ -45,11 +58,14 @@ private:
     // its handler; null after a stop, or when the connection was lost or closed for its share.
     // Throws InvalidSocketException when the listening socket is broken.
     HTTPCommunicator* lead();
-    // One connection if one waits, or null; the same failures as lead.
-    SocketStream* acceptWaiting();
+    // One connection if one waits on from, or null; the same failures as lead.
+    SocketStream* acceptWaiting(SocketStream& from);
     HTTPCommunicator* handlerFor(SocketStream* connection);
 
-    SocketStream& listening; // only the leader uses it, and only while ending is clear
+    // Only the leader uses them, and only while ending is clear.
+    SocketStream* listening[HTTPListener::maxSockets] = {};
+    const int listeningCount;
+    int nextFirst = 0; // the socket the leader looks at first, so that each gets its turn
     std::shared_ptr<ContextLink> owner;
     const int maxHandlers;
     const int maxHandlersPerAddress;
@@ -198,7 +214,13 @@ HTTPCommunicator* AcceptCrew::lead() {
     // descriptor for a moment all the same, which a file to be served may need.
     SocketStream* connection = nullptr;
     while (connection == nullptr && !ending) {
-        int ready = wake.waitReadable(listening.getSocket());
+        NativeSocket sockets[HTTPListener::maxSockets];
+        SocketStream* order[HTTPListener::maxSockets];
+        for (int i = 0; i < listeningCount; ++i) {
+            order[i] = listening[(nextFirst + i) % listeningCount];
+            sockets[i] = order[i]->getSocket();
+        }
+        int ready = wake.waitReadable(sockets, listeningCount);
         if (ready == 0) {
             return nullptr;
         }
@@ -206,17 +228,18 @@ HTTPCommunicator* AcceptCrew::lead() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
-        connection = acceptWaiting();
+        nextFirst = (nextFirst + ready) % listeningCount; // the one after the socket taken
+        connection = acceptWaiting(*order[ready - 1]);
     }
     return connection != nullptr ? handlerFor(connection) : nullptr;
 }
 
 // Whatever fails about one connection (it was reset before it was taken, its client holds its
 // share of the handlers already, no handler could be made) closes that connection only.
-SocketStream* AcceptCrew::acceptWaiting() {
+SocketStream* AcceptCrew::acceptWaiting(SocketStream& from) {
     InetAddress peer;
     try {
-        return listening.accept(peer);
+        return from.accept(peer);
     } catch (const InvalidSocketException& e) {
         if (ending || isWouldBlock(e.getCode())) {
             return nullptr;
@@ -257,13 +280,12 @@ HTTPListener::HTTPListener(ServerContext& context)
       maxHandlersPerAddress(context.limits().maxHandlersPerAddress) {
     trace("HTTPListener::HTTPListener()\r\n");
     owner->forgetResolvedRoot();
-    stream = createServerSocket(context.port());
-    if (stream != nullptr) {
+    if (openServerSockets(context.port(), context.localOnly())) {
         try {
-            crew = std::make_shared<AcceptCrew>(*stream, owner, maxHandlers, maxHandlersPerAddress);
+            crew = std::make_shared<AcceptCrew>(streams, streamCount, owner, maxHandlers,
+                                                maxHandlersPerAddress);
         } catch (...) {
-            delete stream;
-            stream = nullptr;
+            closeServerSockets();
             throw;
         }
     }
@@ -272,31 +294,132 @@ HTTPListener::HTTPListener(ServerContext& context)
 HTTPListener::~HTTPListener() {
     trace("HTTPListener::~HTTPListener()\r\n");
     crew.reset();
-    delete stream;
+    closeServerSockets();
 }
 
-SocketStream* HTTPListener::createServerSocket(uint16_t port) {
-    auto* listening = new SocketStream();
+void HTTPListener::closeServerSockets() {
+    for (int i = 0; i < streamCount; ++i) {
+        delete streams[i];
+        streams[i] = nullptr;
+    }
+    streamCount = 0;
+}
+
+HTTPListener::Opened HTTPListener::createServerSocket(const InetAddress& address, Stack stack) {
+    Opened opened;
+    SocketStream* listening = nullptr;
+    try {
+        listening = new SocketStream(address.getFamily(), SOCK_STREAM, IPPROTO_TCP);
+    } catch (const InvalidSocketException& e) {
+        if (stack == Stack::ipv4) {
+            throw;
+        }
+        opened.error = e.getCode(); // no IPv6 here
+        return opened;
+    }
+    if (stack != Stack::ipv4 && listening->setIPv6Only(stack == Stack::ipv6Only) != 0) {
+        opened.error = lastSocketError();
+        delete listening;
+        return opened;
+    }
     int reuse = 1;
     listening->setOption(SO_REUSEADDR, &reuse, sizeof reuse);
-    InetAddress address(port, 0);
-    const char* failure = nullptr;
     if (listening->bind(address) != 0) {
-        failure = "Bind failed.\r\n";
+        opened.failure = bindFailed;
     } else if (listening->listen(backlog) != 0) {
-        failure = "Listen failed.\r\n";
+        opened.failure = listenFailed;
+    }
+    if (opened.failure != nullptr) {
+        opened.error = lastSocketError();
+        delete listening;
+        return opened;
+    }
+    opened.stream = listening;
+    return opened;
+}
+
+const char* HTTPListener::openPair(uint16_t port, bool loopback) {
+    // A port the system chose for IPv4 may be held for IPv6 by another program.
+    constexpr int attempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        Opened v4 = createServerSocket(InetAddress(port, loopback ? 0x7F000001 : 0), Stack::ipv4);
+        if (v4.stream == nullptr) {
+            setupError = v4.error;
+            return v4.failure;
+        }
+        uint16_t bound = v4.stream->getLocalPort();
+        InetAddress v6Address =
+            loopback ? InetAddress::loopbackIPv6(bound) : InetAddress::anyIPv6(bound);
+        Opened v6 = createServerSocket(v6Address, Stack::ipv6Only);
+        bool held =
+            v6.failure != nullptr && (v6.failure == listenFailed || isAddressInUse(v6.error));
+        if (!held) {
+            streams[streamCount++] = v4.stream;
+            if (v6.stream != nullptr) {
+                streams[streamCount++] = v6.stream;
+            } else {
+                trace("HTTPListener: no IPv6 socket (%d), IPv4 only\r\n", v6.error);
+            }
+            return nullptr;
+        }
+        delete v4.stream;
+        if (port != 0 || attempt == attempts) {
+            setupError = v6.error;
+            return v6.failure;
+        }
+    }
+}
+
+bool HTTPListener::openServerSockets(uint16_t port, bool localOnly) {
+    const char* failure = nullptr;
+    if (localOnly) {
+        failure = openPair(port, true);
+    } else {
+        // Not every system refuses a dual-stack bind to a port that another program holds for
+        // IPv4 alone (Wine checks an exclusive holder within its family only): an IPv4 socket
+        // bound first, and kept until the dual-stack one listens, makes the bind fail then as
+        // it always did. Its port is the one the dual-stack socket takes.
+        SocketStream probe;
+        int reuse = 1;
+        probe.setOption(SO_REUSEADDR, &reuse, sizeof reuse);
+        if (probe.bind(InetAddress(port, 0)) != 0) {
+            setupError = lastSocketError();
+            failure = bindFailed;
+        } else {
+            Opened dual =
+                createServerSocket(InetAddress::anyIPv6(probe.getLocalPort()), Stack::dualStack);
+            probe.close();
+            if (dual.stream != nullptr) {
+                streams[streamCount++] = dual.stream;
+            } else {
+                failure = openPair(port, false); // no dual-stack socket here, or not at once
+            }
+        }
     }
     if (failure != nullptr) {
-        setupError = lastSocketError();
+        closeServerSockets();
         owner->appendLog(failure);
-        delete listening;
-        return nullptr;
+        return false;
     }
-    return listening;
+    for (int i = 0; i < streamCount; ++i) {
+        trace("HTTPListener: listening on %s port %u\r\n",
+              streams[i]->getFamily() == AF_INET6 ? "IPv6" : "IPv4",
+              static_cast<unsigned>(streams[i]->getLocalPort()));
+    }
+    return true;
 }
 
 uint16_t HTTPListener::getLocalPort() const {
-    return stream != nullptr ? stream->getLocalPort() : 0;
+    return streamCount > 0 ? streams[0]->getLocalPort() : 0;
+}
+
+bool HTTPListener::listensOnIPv6() const {
+    for (int i = 0; i < streamCount; ++i) {
+        if (streams[i]->getFamily() == AF_INET6) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void HTTPListener::stop() {
@@ -304,8 +427,8 @@ void HTTPListener::stop() {
     if (crew) {
         crew->end(false);
     }
-    if (stream != nullptr) {
-        stream->shutdown(Socket::shutdownBoth);
+    for (int i = 0; i < streamCount; ++i) {
+        streams[i]->shutdown(Socket::shutdownBoth);
     }
 }
 
@@ -318,12 +441,14 @@ void HTTPListener::run() {
 }
 
 void HTTPListener::serve() {
-    if (stream == nullptr) {
+    if (streamCount == 0) {
         owner->appendLog("HTTPListener terminated.\r\n");
         return;
     }
     try {
-        stream->setNonBlocking(true);
+        for (int i = 0; i < streamCount; ++i) {
+            streams[i]->setNonBlocking(true);
+        }
         if (crew->oversee(crew) && stopRequested == 0) {
             owner->appendLog("Accept failed\r\n");
         }

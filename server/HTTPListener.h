@@ -11,7 +11,11 @@ namespace ZARN {
 
 class AcceptCrew;
 
-// Listens on the owner's port on every local IPv4 address. Connections are taken by a crew of
+// Listens on the owner's port: on every local address, IPv4 and IPv6, or on the loopback
+// addresses only (127.0.0.1 and ::1) when the owner says localOnly. Everywhere it takes one
+// dual-stack IPv6 socket where the system has one and can bind it, else an IPv4 socket and an
+// IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it takes an IPv4
+// and an IPv6 socket (the IPv4 one alone without IPv6). Connections are taken by a crew of
 // threads that accept and serve by turns: one waits on the listening socket, the others wait
 // for their turn; the one that takes a connection hands the waiting to the next (or makes a
 // new thread when none is free) and serves the connection itself, with a self-deleting
@@ -25,8 +29,11 @@ public:
     // its share, closed): with the queue full, another client's connection attempt is dropped
     // and costs it a second before it tries again.
     static constexpr int backlog = 1024;
-    // Logs "Bind failed.\r\n" or "Listen failed.\r\n" when the port cannot be used; throws
-    // InvalidSocketException when no socket can be made at all.
+    // The most listening sockets a listener holds.
+    static constexpr int maxSockets = 2;
+    // Logs "Bind failed.\r\n" or "Listen failed.\r\n" when the port cannot be used (on any of
+    // the addresses it is to listen on, but the IPv6 ones on a system that has no IPv6); throws
+    // InvalidSocketException when no IPv4 socket can be made at all.
     explicit HTTPListener(ServerContext& owner);
     ~HTTPListener() override;
 
@@ -36,11 +43,12 @@ public:
     // May be called from any thread, also before run; the crew's waiting threads end at once.
     void stop();
 
-    // The listening stream, or null after logging why not.
-    SocketStream* createServerSocket(uint16_t port);
     // The system's error code of a failed bind or listen, 0 otherwise.
     int getSetupError() const { return setupError; }
-    bool isListening() const { return stream != nullptr; }
+    bool isListening() const { return streamCount > 0; }
+    // How many sockets listen (0 to maxSockets), and whether one of them takes IPv6.
+    int getSocketCount() const { return streamCount; }
+    bool listensOnIPv6() const;
     // Whether run() has returned: after stop(), or on its own when the port could not be used
     // or the listening socket broke (the owner's listenerEnded() said so).
     bool hasEnded() const { return ended != 0; }
@@ -49,11 +57,35 @@ public:
     uint16_t getLocalPort() const;
 
 private:
+    // How a listening socket takes its family's connections.
+    enum class Stack { ipv4, ipv6Only, dualStack };
+    // The outcome of making one listening socket.
+    struct Opened {
+        SocketStream* stream = nullptr; // owned by the caller; null on failure
+        const char* failure = nullptr;  // "Bind failed.\r\n", "Listen failed.\r\n", or null
+                                        // when the system has no such socket
+        int error = 0;                  // the system's code of the failure
+    };
+
+    // Opens the listening sockets for port, as the class comment says, and keeps them in
+    // streams; false after logging why not (setupError then holds the system's code).
+    bool openServerSockets(uint16_t port, bool localOnly);
+    // An IPv4 socket and an IPv6-only one on the same port, both on the loopback addresses or
+    // both on every address: at the port the IPv4 one got when port 0 let the system choose
+    // (chosen again a few times when another socket holds that port for IPv6). The IPv6 socket
+    // is left out when the system has none (it cannot make one, or bind it for a reason other
+    // than the port being held). Keeps them in streams; answers the failure to log, or null.
+    const char* openPair(uint16_t port, bool loopback);
+    void closeServerSockets();
+    // One listening socket on address; throws InvalidSocketException when an IPv4 socket
+    // cannot be made at all.
+    Opened createServerSocket(const InetAddress& address, Stack stack);
     // Returns on stop or when listening is over for good.
     void serve();
 
     std::shared_ptr<ContextLink> owner;
-    SocketStream* stream = nullptr;
+    SocketStream* streams[maxSockets] = {};
+    int streamCount = 0;
     std::shared_ptr<AcceptCrew> crew; // while listening
     std::atomic<int> ended{0};
     std::atomic<int> stopRequested{0};

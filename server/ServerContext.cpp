@@ -109,6 +109,11 @@ void ContextLink::forgetResolvedRoot() {
     rootKnown = false;
 }
 
+bool ContextLink::localOnly() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return context != nullptr && context->localOnly();
+}
+
 void ContextLink::listenerEnded() {
     std::lock_guard<std::mutex> guard(lock);
     if (context != nullptr) {

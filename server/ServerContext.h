@@ -48,6 +48,9 @@ public:
     // Whether a request for a folder without an index.html gets a listing of it instead of
     // the 404 answer.
     virtual bool listFolders() const { return false; }
+    // Whether a listener takes connections from this computer only (on the loopback addresses)
+    // instead of from every network the computer is on; read as the listener is made.
+    virtual bool localOnly() const { return false; }
     // Called on the listener's thread when its loop ends other than by stop(): the port could
     // not be used or the listening socket broke. The owner may no longer say "Running".
     virtual void listenerEnded() {}
@@ -82,6 +85,7 @@ public:
     String serverName() const;
     ServerLimits limits() const;
     bool listFolders() const; // false once cut
+    bool localOnly() const;   // false once cut
     void listenerEnded();
     // root resolved to its final path (system/FinalPath.h) into resolved, worked out once for
     // each root text and kept until forgetResolvedRoot, so that a request does not walk the

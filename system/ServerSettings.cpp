@@ -37,6 +37,7 @@ const char* const ServerSettings::rootSection = "Document";
 const char* const ServerSettings::rootValue = "root";
 const char* const ServerSettings::listingValue = "listing";
 const char* const ServerSettings::logFileValue = "logFile";
+const char* const ServerSettings::localOnlyValue = "localOnly";
 const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
 const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
 const char* const ServerSettings::logFileMessage =
@@ -105,6 +106,7 @@ void ServerSettings::load() {
 
     profile.getStringValue(rootSection, logFileValue, "", buffer, sizeof buffer);
     logFile = buffer;
+    localOnly = profile.getIntValue(portSection, localOnlyValue, 0) == 1;
 }
 
 const char* ServerSettings::change(const char* portText, const char* rootText) {
@@ -129,7 +131,8 @@ bool ServerSettings::save() const {
     bool rootSaved = profile.setStringValue(rootSection, rootValue, getDocumentRoot());
     bool listingSaved = profile.setIntValue(rootSection, listingValue, listing ? 1 : 0);
     bool logFileSaved = profile.setStringValue(rootSection, logFileValue, getLogFile());
-    return portSaved && rootSaved && listingSaved && logFileSaved;
+    bool localOnlySaved = profile.setIntValue(portSection, localOnlyValue, localOnly ? 1 : 0);
+    return portSaved && rootSaved && listingSaved && logFileSaved && localOnlySaved;
 }
 
 const char* ServerSettings::getLogFile() const {

@@ -21,6 +21,7 @@ public:
     static const char* const rootValue;          // "root"
     static const char* const listingValue;       // "listing", in rootSection
     static const char* const logFileValue;       // "logFile", in rootSection
+    static const char* const localOnlyValue;     // "localOnly", in portSection
     static const char* const invalidPortMessage; // "Invalid port number."
     static const char* const missingRootMessage; // "Document root path does not exist."
     // "The log file cannot be created: its folder must exist."
@@ -49,7 +50,8 @@ public:
     static const char* checkPortArgument(const char* text, uint16_t& port);
 
     // Reads the settings; what is missing, unreadable or out of range gives the default. The
-    // listing is on only for a stored integer 1: absent, another number or another type is off.
+    // listing and localOnly are each on only for a stored integer 1: absent, another number or
+    // another type is off.
     void load();
     // Checks both texts and, when both pass, takes them; a null text keeps the current value.
     // Answers null, or the message of the first check that failed: then nothing changes.
@@ -58,7 +60,10 @@ public:
     void changeListing(bool on) { listing = on; }
     // Checks the log file's path and takes it when it passes; answers as change does.
     const char* changeLogFile(const char* path);
-    // Stores the settings (the listing as the integer 0 or 1); false when any write failed.
+    // Takes whether the server is for this computer only; there is nothing to check.
+    void changeLocalOnly(bool on) { localOnly = on; }
+    // Stores the settings (the listing and localOnly as the integer 0 or 1); false when any
+    // write failed.
     bool save() const;
 
     uint16_t getPort() const { return port; }
@@ -67,6 +72,9 @@ public:
     bool getListing() const { return listing; }
     // The file that keeps a copy of the log; empty for none (also until load or changeLogFile).
     const char* getLogFile() const;
+    // Whether only this computer may connect (the server listens on the loopback addresses);
+    // off, everyone on the network, until load or changeLocalOnly says otherwise.
+    bool getLocalOnly() const { return localOnly; }
 
 private:
     const Profile& profile;
@@ -74,6 +82,7 @@ private:
     String documentRoot;
     bool listing = false;
     String logFile;
+    bool localOnly = false;
 };
 
 } // namespace ZARN

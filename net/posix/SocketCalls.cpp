@@ -50,6 +50,10 @@ void describeSocketError(int error, char* text, std::size_t size) {
     }
 }
 
+bool isAddressInUse(int error) {
+    return error == EADDRINUSE;
+}
+
 int closeSocket(NativeSocket s) {
     return ::close(s);
 }
@@ -130,7 +134,7 @@ long receiveBytes(NativeSocket s, void* data, std::size_t length) {
 }
 
 // A socket accepted on Linux does not take the listening socket's O_NONBLOCK by itself.
-NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool nonBlocking) {
+NativeSocket acceptConnection(NativeSocket s, sockaddr_storage& peer, bool nonBlocking) {
     socklen_t length = sizeof peer;
     return ::accept4(s, reinterpret_cast<sockaddr*>(&peer), &length,
                      SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0));
@@ -166,6 +170,17 @@ void formatAddress(const in_addr& address, char (&text)[16]) {
     if (inet_ntop(AF_INET, &address, text, sizeof text) == nullptr) {
         std::snprintf(text, sizeof text, "0.0.0.0");
     }
+}
+
+void formatAddress(const in6_addr& address, char (&text)[46]) {
+    if (inet_ntop(AF_INET6, &address, text, sizeof text) == nullptr) {
+        std::snprintf(text, sizeof text, "::");
+    }
+}
+
+int setIPv6Only(NativeSocket s, bool on) {
+    int value = on ? 1 : 0;
+    return ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &value, sizeof value);
 }
 
 int SocketSelector::wait(Set& reads, Set& writes, long long microseconds) {

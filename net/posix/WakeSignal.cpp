@@ -28,11 +28,17 @@ void WakeSignal::raise() {
     [[maybe_unused]] ssize_t written = ::write(writeEnd, &one, sizeof one);
 }
 
-int WakeSignal::waitReadable(NativeSocket s) {
-    pollfd entries[2] = {{readEnd, POLLIN, 0}, {s, POLLIN, 0}};
+int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
+    if (count < 1 || count > maxSockets) {
+        return -1;
+    }
+    pollfd entries[1 + maxSockets] = {{readEnd, POLLIN, 0}};
+    for (int i = 0; i < count; ++i) {
+        entries[1 + i] = {sockets[i], POLLIN, 0};
+    }
     int ready;
     do {
-        ready = ::poll(entries, 2, -1);
+        ready = ::poll(entries, static_cast<nfds_t>(1 + count), -1);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) {
         return -1;
@@ -40,8 +46,16 @@ int WakeSignal::waitReadable(NativeSocket s) {
     if (entries[0].revents != 0) {
         return 0;
     }
-    // Errors and hang-ups of the socket count as readable: the accept that follows reports them.
-    return (entries[1].revents & POLLNVAL) != 0 ? -1 : 1;
+    // Errors and hang-ups of a socket count as readable: the accept that follows reports them.
+    for (int i = 0; i < count; ++i) {
+        if ((entries[1 + i].revents & POLLNVAL) != 0) {
+            return -1;
+        }
+        if (entries[1 + i].revents != 0) {
+            return 1 + i;
+        }
+    }
+    return -1;
 }
 
 } // namespace ZARN

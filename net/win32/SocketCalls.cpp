@@ -48,6 +48,11 @@ void describeSocketError(int error, char* text, std::size_t size) {
     }
 }
 
+// WSAEACCES: another program holds the port with SO_EXCLUSIVEADDRUSE.
+bool isAddressInUse(int error) {
+    return error == WSAEADDRINUSE || error == WSAEACCES;
+}
+
 int closeSocket(NativeSocket s) {
     return ::closesocket(s);
 }
@@ -88,7 +93,7 @@ long receiveBytes(NativeSocket s, void* data, std::size_t length) {
 
 // Wine's accept asks for the peer's address itself and fails (WSAENOTCONN) when the client has
 // already reset the connection; the caller takes that as one lost connection.
-NativeSocket acceptConnection(NativeSocket s, sockaddr_in& peer, bool) {
+NativeSocket acceptConnection(NativeSocket s, sockaddr_storage& peer, bool) {
     int length = sizeof peer;
     return ::accept(s, reinterpret_cast<sockaddr*>(&peer), &length);
 }
@@ -121,6 +126,19 @@ int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
 
 void formatAddress(const in_addr& address, char (&text)[16]) {
     std::snprintf(text, sizeof text, "%s", inet_ntoa(address));
+}
+
+void formatAddress(const in6_addr& address, char (&text)[46]) {
+    if (inet_ntop(AF_INET6, &address, text, sizeof text) == nullptr) {
+        std::snprintf(text, sizeof text, "::");
+    }
+}
+
+// Windows makes IPv6 sockets IPv6-only unless told otherwise.
+int setIPv6Only(NativeSocket s, bool on) {
+    DWORD value = on ? 1 : 0;
+    return ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&value),
+                        sizeof value);
 }
 
 int SocketSelector::wait(Set& reads, Set& writes, long long microseconds) {

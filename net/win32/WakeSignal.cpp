@@ -45,19 +45,32 @@ void WakeSignal::raise() {
     ::send(writeEnd, &one, 1, 0);
 }
 
-int WakeSignal::waitReadable(NativeSocket s) {
+int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
+    if (count < 1 || count > maxSockets) {
+        return -1;
+    }
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(readEnd, &readable);
-    FD_SET(s, &readable);
     fd_set failures;
     FD_ZERO(&failures);
-    FD_SET(s, &failures);
+    for (int i = 0; i < count; ++i) {
+        FD_SET(sockets[i], &readable);
+        FD_SET(sockets[i], &failures);
+    }
     int ready = ::select(0, &readable, nullptr, &failures, nullptr);
     if (ready == SOCKET_ERROR) {
         return -1;
     }
-    return FD_ISSET(readEnd, &readable) ? 0 : 1;
+    if (FD_ISSET(readEnd, &readable)) {
+        return 0;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (FD_ISSET(sockets[i], &readable) || FD_ISSET(sockets[i], &failures)) {
+            return 1 + i;
+        }
+    }
+    return -1;
 }
 
 } // namespace ZARN

@@ -168,18 +168,24 @@ TEST_F(SettingDialog, TheListFoldersBoxFitsBelowTheFieldsAboveTheButtons) {
     ASSERT_NO_FATAL_FAILURE(open());
     RECT client = {};
     ASSERT_TRUE(GetClientRect(dialog, &client));
-    const RECT box = rectIn(dialog, listingBox);
-    EXPECT_GT(box.right - box.left, 0);
-    EXPECT_GT(box.bottom - box.top, 0);
-    EXPECT_GE(box.left, client.left);
-    EXPECT_LE(box.right, client.right);
-    for (HWND field : {portField, rootField}) {
-        EXPECT_GE(box.top, rectIn(dialog, field).bottom);
+    // Each box below the fields and the box before it, above the buttons.
+    HWND above = rootField;
+    for (HWND boxWindow : {listingBox, localOnlyBox}) {
+        SCOPED_TRACE(windowText(boxWindow));
+        const RECT box = rectIn(dialog, boxWindow);
+        EXPECT_GT(box.right - box.left, 0);
+        EXPECT_GT(box.bottom - box.top, 0);
+        EXPECT_GE(box.left, client.left);
+        EXPECT_LE(box.right, client.right);
+        for (HWND other : {portField, rootField, above}) {
+            EXPECT_GE(box.top, rectIn(dialog, other).bottom);
+        }
+        for (HWND button : {ok, cancel}) {
+            EXPECT_LE(box.bottom, rectIn(dialog, button).top);
+        }
+        EXPECT_TRUE(IsWindowVisible(boxWindow));
+        above = boxWindow;
     }
-    for (HWND button : {ok, cancel}) {
-        EXPECT_LE(box.bottom, rectIn(dialog, button).top);
-    }
-    EXPECT_TRUE(IsWindowVisible(listingBox));
 }
 
 TEST_F(SettingDialog, OkStoresTheListingAsADwordAndTheServerListsFromThen) {
@@ -294,3 +300,63 @@ TEST_F(SettingDialog, OkStoresTheLogFileAsATextAndTheFileHoldsWhatTheLogShows) {
     EXPECT_TRUE(waitUntil([&] { return fileText(path) == kept + logText(); }, timeoutMs))
         << fileText(path);
 }
+// On, the server takes connections to the loopback addresses only: 127.0.0.2 is another address
+// of this computer that it then refuses.
+TEST_F(SettingDialog, OkStoresThisComputerOnlyAsADwordAndTheServerListensOnLoopbackOnly) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(HttpClient(port, timeoutMs, 0x7F000002).tryConnect(), ConnectResult::connected)
+        << "everyone on the network at first";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_EQ(localOnlyChecked(), !on) << "the box shows the setting in use";
+        ASSERT_TRUE(clickButton(localOnlyBox));
+        EXPECT_EQ(localOnlyChecked(), on);
+        ASSERT_TRUE(clickButton(ok));
+        ASSERT_TRUE(dialogHidden());
+        ASSERT_TRUE(logBecomes(restartedText)) << "the server restarted with the new setting";
+        DWORD stored = 7;
+        EXPECT_TRUE(RegistryValues::readDword(portKey, "localOnly", stored));
+        EXPECT_EQ(stored, on ? 1u : 0u);
+        HttpResponse response;
+        ASSERT_TRUE(HttpClient(port).get("/sub/page.html", response)) << "127.0.0.1 is served";
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(HttpClient(port, timeoutMs, 0x7F000002).tryConnect(),
+                  on ? ConnectResult::refused : ConnectResult::connected);
+    }
+}
+
+namespace {
+
+// A stored localOnly value and whether it turns the setting on.
+struct StoredLocalOnly {
+    const char* what;
+    bool asText; // stored as the text "1" instead of the number
+    DWORD value;
+    bool on;
+};
+
+class StoredThisComputerOnly : public SettingDialog,
+                               public testing::WithParamInterface<StoredLocalOnly> {};
+
+} // namespace
+
+// Only a stored 1 is on; a damaged value is off, as an absent one.
+TEST_P(StoredThisComputerOnly, IsShownAndUsedAtStart) {
+    const StoredLocalOnly& c = GetParam();
+    ASSERT_TRUE(c.asText ? RegistryValues::writeString(portKey, "localOnly", "1")
+                         : RegistryValues::writeDword(portKey, "localOnly", c.value));
+    ASSERT_NO_FATAL_FAILURE(start());
+    EXPECT_EQ(HttpClient(port, timeoutMs, 0x7F000002).tryConnect(),
+              c.on ? ConnectResult::refused : ConnectResult::connected);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(localOnlyChecked(), c.on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredThisComputerOnly,
+                         testing::Values(StoredLocalOnly{"one", false, 1, true},
+                                         StoredLocalOnly{"two", false, 2, false},
+                                         StoredLocalOnly{"text", true, 0, false}),
+                         [](const testing::TestParamInfo<StoredLocalOnly>& info) {
+                             return std::string(info.param.what);
+                         });

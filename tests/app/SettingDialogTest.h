@@ -30,11 +30,13 @@ protected:
         ASSERT_EQ(Driver::windowText(cancel), "Cancel");
         listingBox = Driver::findChild(dialog, {0, "Button", "List folders"});
         ASSERT_NE(listingBox, nullptr);
+        localOnlyBox = Driver::findChild(dialog, {0, "Button", "This computer only"});
+        ASSERT_NE(localOnlyBox, nullptr);
     }
 
-    bool listingChecked() const {
-        return SendMessageA(listingBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    }
+    bool listingChecked() const { return isChecked(listingBox); }
+    bool localOnlyChecked() const { return isChecked(localOnlyBox); }
+    static bool isChecked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
     void type(const std::string& portText, const std::string& rootText) {
         ASSERT_TRUE(Driver::setWindowText(portField, portText));
@@ -66,6 +68,7 @@ protected:
     HWND ok = nullptr;
     HWND cancel = nullptr;
     HWND listingBox = nullptr;
+    HWND localOnlyBox = nullptr;
 };
 
 } // namespace ZARN::EndToEnd

@@ -26,6 +26,33 @@ request() {
   exec 3<&-
 }
 
+# Whether a TCP connection to the address (IPv6 without brackets) and port is taken within 5 s.
+reachable() {
+  timeout 5 python3 -c '
+import socket, sys
+family = socket.AF_INET6 if ":" in sys.argv[1] else socket.AF_INET
+s = socket.socket(family)
+s.settimeout(4)
+try:
+    s.connect((sys.argv[1], int(sys.argv[2])))
+except OSError:
+    sys.exit(1)' "$1" "$2"
+}
+
+refused() { ! reachable "$@"; }
+# Whether the server on the port takes 127.0.0.1 and refuses 127.0.0.2.
+local_only() { reachable 127.0.0.1 "$1" && refused 127.0.0.2 "$1"; }
+
+# Whether the system has the IPv6 loopback address.
+has_ipv6_loopback() {
+  python3 -c 'import socket; socket.socket(socket.AF_INET6).bind(("::1", 0))' 2>/dev/null
+}
+
+# The machine's first IPv4 address that is not a loopback one, or nothing.
+own_address() {
+  ip -4 -o addr show scope global 2>/dev/null | awk '{ sub("/.*", "", $4); print $4; exit }'
+}
+
 # Starts the server on a port the system chooses; sets pid, and port from the start line.
 start() {
   : >"$work/out"; : >"$work/err" # emptied before the server starts, not by its shell
@@ -59,6 +86,7 @@ await() {
 
 check "--help exits 0" bash -c "'$server' --help | grep -q 'Usage: zarnwebserver'"
 check "--help names --list" bash -c "'$server' --help | grep -q '^--list lists the folders'"
+check "--help names --local" bash -c "'$server' --help | grep -q '^--local serves this computer only'"
 check "--version names the version" bash -c "'$server' --version | grep -qE '^zarnwebserver [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$'"
 check "--version lists the version resource's strings" bash -c "'$server' --version | grep -qE '^ProductVersion +[0-9]+, [0-9]+, [0-9]+, [0-9]+$'"
 "$server" --bogus >/dev/null 2>&1; check "an unknown option exits 2" test $? -eq 2
@@ -121,6 +149,20 @@ if start --root "$work/root"; then
   check "without --list a folder without index.html is not found" \
     bash -c "printf '%s' \"\$1\" | grep -q '^HTTP/1.0 404 Not Found'" _ "$answer"
   check "the log shows the move" grep -qxF "    Moved $work/root\\sub to /sub/?q"$'\r' "$work/out"
+  if has_ipv6_loopback; then
+    answer=$(curl -sg --max-time 10 "http://[::1]:$port/a.txt")
+    check "GET over ::1 serves the file" test "$answer" = alpha
+    wait_for "$work/out" '[::1]'
+    check "the log shows an IPv6 peer in brackets" grep -qF '[::1]  GET /a.txt HTTP/1.1' "$work/out"
+  else
+    echo "skipped: IPv6 requests (no ::1 on this system)"
+  fi
+  other=$(own_address)
+  if [ -n "$other" ]; then
+    check "everyone on the network reaches the server ($other)" reachable "$other" "$port"
+  else
+    echo "skipped: a request to a network address (none but loopback on this system)"
+  fi
 
   # A port in use: the log texts, the reason on standard error, exit status 1.
   "$server" --port "$port" --root "$work/root" >"$work/out2" 2>"$work/err2"; status=$?
@@ -151,6 +193,38 @@ if start --root "$work/root" --list; then
 else
   fail "the server did not start with --list"
 fi
+
+# --local: loopback only, kept by --save.
+: >"$work/out"; : >"$work/err"
+"$server" --port 0 --root "$work/root" --local --save >>"$work/out" 2>>"$work/err" &
+pid=$!
+port=$(bound_port "$work/err" "$pid" 50)
+if [ -n "$port" ] && [ "$port" -gt 0 ]; then
+  answer=$(request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n')
+  check "--local serves 127.0.0.1" bash -c "printf '%s' \"\$1\" | grep -q '^alpha$'" _ "$answer"
+  if has_ipv6_loopback; then
+    answer=$(curl -sg --max-time 10 "http://[::1]:$port/a.txt")
+    check "--local serves ::1" test "$answer" = alpha
+  fi
+  check "--local refuses 127.0.0.2, another address of this computer" refused 127.0.0.2 "$port"
+  other=$(own_address)
+  if [ -n "$other" ]; then
+    check "--local refuses the network address $other" refused "$other" "$port"
+  else
+    echo "skipped: refusing a network address (none but loopback on this system)"
+  fi
+  kill -TERM "$pid"; await "$pid"
+  : >"$work/err"
+  "$server" --port "$port" >/dev/null 2>>"$work/err" &
+  pid=$!
+  wait_for "$work/err" serving
+  check "a later run is still local only, as --local --save stored" \
+    local_only "$port"
+  kill -TERM "$pid"; await "$pid"
+else
+  fail "the server did not start with --local"
+fi
+rm -rf "$XDG_CONFIG_HOME"
 
 # SIGINT while a client holds a connection open; --trace on standard error.
 if start --root "$work/root" --trace; then

@@ -33,6 +33,7 @@ protected:
     // Wine two listeners may then share it.
     void startServer(ServerLimits limits = ServerLimits{}, const std::string& root = {}) {
         context = std::make_unique<TestContext>(0, root.empty() ? folder.path() : root, limits);
+        context->setLocalOnly(localOnly);
         listener = std::make_unique<HTTPListener>(*context);
         ASSERT_TRUE(listener->isListening());
         port = listener->getLocalPort();
@@ -72,6 +73,7 @@ protected:
     }
 
     ScratchFolder folder;
+    bool localOnly = false; // what startServer's listener is told
     uint16_t port = 0;
     std::unique_ptr<TestContext> context;
     std::unique_ptr<HTTPListener> listener;

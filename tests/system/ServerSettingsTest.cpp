@@ -94,13 +94,29 @@ TEST_F(ServerSettingsTest, ChangedSettingsAreSavedAndSurviveANewStart) {
     EXPECT_EQ(next.getPort(), 9090);
 }
 
-TEST_F(ServerSettingsTest, TheListingIsOnOnlyForAStoredOne) {
+namespace {
+
+// A switch of the settings: where it is stored, how it is read and changed.
+struct Switch {
+    const char* section;
+    const char* value;
+    bool (ServerSettings::*get)() const;
+    void (ServerSettings::*change)(bool);
+};
+
+const Switch listingSwitch = {"Document", "listing", &ServerSettings::getListing,
+                              &ServerSettings::changeListing};
+const Switch localOnlySwitch = {"ZarnWebServer", "localOnly", &ServerSettings::getLocalOnly,
+                                &ServerSettings::changeLocalOnly};
+
+// Only a stored integer 1 turns a switch on; anything else, damaged or absent, is off.
+void expectOnOnlyForAStoredOne(Profile& profile, const Switch& option) {
     const struct {
         const char* what;
         bool store;
         int32_t value;    // stored as an integer, unless text is set
         const char* text; // stored as a text instead
-        bool listing;
+        bool on;
     } cases[] = {
         {"absent", false, 0, nullptr, false},    {"one", true, 1, nullptr, true},
         {"zero", true, 0, nullptr, false},       {"another number", true, 2, nullptr, false},
@@ -109,27 +125,49 @@ TEST_F(ServerSettingsTest, TheListingIsOnOnlyForAStoredOne) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.text != nullptr) {
-            ASSERT_TRUE(profile.setStringValue("Document", "listing", c.text));
+            ASSERT_TRUE(profile.setStringValue(option.section, option.value, c.text));
         } else if (c.store) {
-            ASSERT_TRUE(profile.setIntValue("Document", "listing", c.value));
+            ASSERT_TRUE(profile.setIntValue(option.section, option.value, c.value));
         }
         ServerSettings settings(profile);
         settings.load();
-        EXPECT_EQ(settings.getListing(), c.listing);
+        EXPECT_EQ((settings.*option.get)(), c.on);
     }
 }
 
-TEST_F(ServerSettingsTest, TheListingIsSavedAsZeroOrOneBesideTheRoot) {
+// Saved as 0 or 1 where it is read from, and read back; the other switch stays off.
+void expectSavedAsZeroOrOne(Profile& profile, const Switch& option, const Switch& other) {
     for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
         ServerSettings settings(profile);
         settings.load();
-        settings.changeListing(on);
+        (settings.*option.change)(on);
         ASSERT_TRUE(settings.save());
-        EXPECT_EQ(profile.getIntValue("Document", "listing", 7), on ? 1 : 0);
+        EXPECT_EQ(profile.getIntValue(option.section, option.value, 7), on ? 1 : 0);
+        EXPECT_EQ(profile.getIntValue(other.section, other.value, 7), 0);
         ServerSettings again(profile);
         again.load();
-        EXPECT_EQ(again.getListing(), on);
+        EXPECT_EQ((again.*option.get)(), on);
+        EXPECT_FALSE((again.*other.get)());
     }
+}
+
+} // namespace
+
+TEST_F(ServerSettingsTest, TheListingIsOnOnlyForAStoredOne) {
+    expectOnOnlyForAStoredOne(profile, listingSwitch);
+}
+
+TEST_F(ServerSettingsTest, TheListingIsSavedAsZeroOrOneBesideTheRoot) {
+    expectSavedAsZeroOrOne(profile, listingSwitch, localOnlySwitch);
+}
+
+TEST_F(ServerSettingsTest, ThisComputerOnlyIsOnOnlyForAStoredOne) {
+    expectOnOnlyForAStoredOne(profile, localOnlySwitch);
+}
+
+TEST_F(ServerSettingsTest, ThisComputerOnlyIsSavedAsZeroOrOneBesideThePort) {
+    expectSavedAsZeroOrOne(profile, localOnlySwitch, listingSwitch);
 }
 
 TEST_F(ServerSettingsTest, TheLogFileIsStoredAsATextBesideTheRootAndEmptyMeansNone) {

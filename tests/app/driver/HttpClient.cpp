@@ -10,7 +10,7 @@ namespace ZARN::Driver {
 namespace {
 
 // A connected socket, or INVALID_SOCKET with result telling why.
-SOCKET connectTo(uint16_t port, unsigned timeoutMs, ConnectResult& result) {
+SOCKET connectTo(uint32_t host, uint16_t port, unsigned timeoutMs, ConnectResult& result) {
     result = ConnectResult::failed;
     SOCKET peer = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (peer == INVALID_SOCKET) {
@@ -19,7 +19,7 @@ SOCKET connectTo(uint16_t port, unsigned timeoutMs, ConnectResult& result) {
     sockaddr_in address = {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_addr.s_addr = htonl(host);
 
     // Non-blocking for the connect, so that its wait has a limit.
     u_long nonBlocking = 1;
@@ -75,7 +75,8 @@ void parse(const std::string& received, HttpResponse& response) {
 
 } // namespace
 
-HttpClient::HttpClient(uint16_t port, unsigned timeoutMs) : port(port), timeoutMs(timeoutMs) {
+HttpClient::HttpClient(uint16_t port, unsigned timeoutMs, uint32_t host)
+    : port(port), timeoutMs(timeoutMs), host(host) {
     WSADATA data;
     started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
@@ -88,7 +89,7 @@ HttpClient::~HttpClient() {
 
 bool HttpClient::exchange(const std::string& request, HttpResponse& response) const {
     ConnectResult result;
-    SOCKET peer = started ? connectTo(port, timeoutMs, result) : INVALID_SOCKET;
+    SOCKET peer = started ? connectTo(host, port, timeoutMs, result) : INVALID_SOCKET;
     if (peer == INVALID_SOCKET) {
         return false;
     }
@@ -123,7 +124,7 @@ bool HttpClient::get(const std::string& path, HttpResponse& response) const {
 
 ConnectResult HttpClient::tryConnect() const {
     ConnectResult result = ConnectResult::failed;
-    SOCKET peer = started ? connectTo(port, timeoutMs, result) : INVALID_SOCKET;
+    SOCKET peer = started ? connectTo(host, port, timeoutMs, result) : INVALID_SOCKET;
     if (peer != INVALID_SOCKET) {
         closesocket(peer);
     }

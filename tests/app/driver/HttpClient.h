@@ -14,12 +14,13 @@ struct HttpResponse {
 // How a connection attempt ended.
 enum class ConnectResult { connected, refused, failed };
 
-// A Winsock client on 127.0.0.1: a real TCP peer for a server in another process (and so,
-// under Wine, for a server that Linux programs reach the same way). Every operation is bounded
-// by timeoutMs.
+// A Winsock client on 127.0.0.1 (or another IPv4 address): a real TCP peer for a server in another
+// process (and so, under Wine, for a server that Linux programs reach the same way). Every
+// operation is bounded by timeoutMs.
 class HttpClient {
 public:
-    explicit HttpClient(uint16_t port, unsigned timeoutMs = 5000);
+    // host: the server's IPv4 address in host order.
+    explicit HttpClient(uint16_t port, unsigned timeoutMs = 5000, uint32_t host = 0x7F000001);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -38,6 +39,7 @@ public:
 private:
     uint16_t port;
     unsigned timeoutMs;
+    uint32_t host;
     bool started;
 };
 

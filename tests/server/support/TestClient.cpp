@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "core/Exception.h"
 #include "net/InetAddress.h"
 #include "net/SocketStream.h"
 
@@ -76,6 +77,16 @@ std::size_t TestClient::sendUntilBlocked(const std::string& chunk, std::size_t l
 bool TestClient::closedByServer(int timeoutMilliseconds) {
     char c;
     return receiveSome(socket, &c, 1, timeoutMilliseconds) == 0;
+}
+
+bool hasIPv6Loopback() {
+    startSockets();
+    try {
+        SocketStream probe(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+        return probe.bind(InetAddress::loopbackIPv6(0)) == 0;
+    } catch (const InvalidSocketException&) {
+        return false;
+    }
 }
 
 uint16_t freePort() {

@@ -27,6 +27,9 @@ public:
     bool listFolders() const override { return listing; }
     // What later connections are told: whether folders are listed.
     void setListing(bool on) { listing = on; }
+    bool localOnly() const override { return local; }
+    // What listeners made later take: this computer's connections only, or everyone's.
+    void setLocalOnly(bool on) { local = on; }
     void appendLog(const char* text) override {
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -60,6 +63,7 @@ private:
     std::vector<std::string> texts;
     std::atomic<int> endings{0};
     std::atomic<bool> listing{false};
+    std::atomic<bool> local{false};
 };
 
 } // namespace ZARN::test

@@ -3,6 +3,7 @@
 // folder and files with chosen sizes and times.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ZARN::test {
 
@@ -12,6 +13,9 @@ public:
     // Connects or fails the calling test (check connected()); from source (an IPv4 address in
     // host order, such as 127.0.0.2) when it is not 0.
     explicit TestClient(uint16_t port, uint32_t source = 0);
+    // Connects to server instead, a numeric IPv4 or IPv6 address ("192.0.2.2", "::1"); a
+    // refused connection is not a test failure (check connected()).
+    TestClient(uint16_t port, const std::string& server);
     ~TestClient();
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
@@ -46,6 +50,12 @@ long receiveSome(intptr_t socket, char* buffer, std::size_t size, int timeoutMil
 // Waits at most timeoutMilliseconds for room, then sends what fits: a count, -1 on failure,
 // -2 on a time-out.
 long sendSomeWithin(intptr_t socket, const char* data, std::size_t size, int timeoutMilliseconds);
+
+// Whether the system can bind a socket to ::1.
+bool hasIPv6Loopback();
+// The IPv4 addresses of this machine that are not loopback ones (as text), of the interfaces
+// that are up; empty when it has none.
+std::vector<std::string> ownNetworkAddresses();
 
 // A port that was free a moment ago.
 uint16_t freePort();

@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -35,6 +38,45 @@ TestClient::TestClient(uint16_t port, uint32_t source) : socket(::socket(AF_INET
         ::close(static_cast<int>(socket));
         socket = -1;
     }
+}
+
+TestClient::TestClient(uint16_t port, const std::string& server) : socket(-1) {
+    addrinfo hints = {};
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(server.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) {
+        return;
+    }
+    socket = ::socket(found->ai_family, SOCK_STREAM, 0);
+    if (socket >= 0 &&
+        ::connect(static_cast<int>(socket), found->ai_addr, found->ai_addrlen) != 0) {
+        ::close(static_cast<int>(socket));
+        socket = -1;
+    }
+    ::freeaddrinfo(found);
+}
+
+std::vector<std::string> ownNetworkAddresses() {
+    std::vector<std::string> addresses;
+    ifaddrs* all = nullptr;
+    if (::getifaddrs(&all) != 0) {
+        return addresses;
+    }
+    for (ifaddrs* i = all; i != nullptr; i = i->ifa_next) {
+        if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET ||
+            (i->ifa_flags & IFF_UP) == 0 || (i->ifa_flags & IFF_LOOPBACK) != 0) {
+            continue;
+        }
+        char text[INET_ADDRSTRLEN];
+        const auto* address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+        if (::inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr &&
+            (ntohl(address->sin_addr.s_addr) >> 24) != 127) {
+            addresses.emplace_back(text);
+        }
+    }
+    ::freeifaddrs(all);
+    return addresses;
 }
 
 TestClient::~TestClient() {
