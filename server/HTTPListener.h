@@ -14,10 +14,10 @@ class AcceptCrew;
 // Listens on the owner's port: on every local address, IPv4 and IPv6, or on the loopback
 // addresses only (127.0.0.1 and ::1) when the owner says localOnly. Everywhere it takes one
 // dual-stack IPv6 socket where the system has one and can bind it, else an IPv4 socket and an
-// IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it takes an IPv4
-// and an IPv6 socket (the IPv4 one alone without IPv6). Connections are taken by a crew of
-// threads that accept and serve by turns: one waits on the listening socket, the others wait
-// for their turn; the one that takes a connection hands the waiting to the next (or makes a
+// IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it
+// takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Connections are taken by a
+// crew of threads that accept and serve by turns: one waits on the listening socket, the others
+// wait for their turn; the one that takes a connection hands the waiting to the next (or makes a
 // new thread when none is free) and serves the connection itself, with a self-deleting
 // HTTPCommunicator, as long as its client address holds fewer than its share of the handlers
 // and fewer than the limit of handlers are alive. The listener's own thread only sees the crew
