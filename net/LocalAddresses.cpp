@@ -51,6 +51,7 @@ std::vector<std::string> addressURLs(const std::vector<std::string>& addresses, 
     std::stable_partition(given.begin(), given.end(),
                           [](const std::string& address) { return !isIPv6(address); });
     std::vector<std::string> urls;
+    urls.reserve(given.size());
     for (const std::string& address : given) {
         urls.push_back(urlOf(address, port));
     }

@@ -38,7 +38,7 @@ int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
     }
     int ready;
     do {
-        ready = ::poll(entries, static_cast<nfds_t>(1 + count), -1);
+        ready = ::poll(entries, static_cast<nfds_t>(count) + 1, -1);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) {
         return -1;
