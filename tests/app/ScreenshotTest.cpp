@@ -128,7 +128,7 @@ protected:
 
 } // namespace
 
-TEST_F(Screenshots, MainWindowSettingsDialogAndVersionDialog) {
+TEST_F(Screenshots, MainWindowSettingsDialogVersionDialogAndAddressesDialog) {
     ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry", "40 40 640 360"));
     ASSERT_NO_FATAL_FAILURE(start());
     HttpClient client(port);
@@ -150,5 +150,11 @@ TEST_F(Screenshots, MainWindowSettingsDialogAndVersionDialog) {
     HWND version = waitForWindow("ZarnWebServer.exe - FileVersion");
     ASSERT_NE(version, nullptr);
     ASSERT_NO_FATAL_FAILURE(capture(version, pictureName("version-dialog")));
+    ASSERT_TRUE(clickButton(findChild(version, {0, "Button", "OK"})));
+
+    ASSERT_TRUE(postCommand(window, addressesCommand));
+    HWND addresses = waitForWindow("Addresses");
+    ASSERT_NE(addresses, nullptr);
+    ASSERT_NO_FATAL_FAILURE(capture(addresses, pictureName("addresses-dialog")));
     EXPECT_EQ(exitProgram(), 1u);
 }
