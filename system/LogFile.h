@@ -46,12 +46,14 @@ public:
     // Whether the path names a file that can be opened for appending, which is created when
     // it is not there (so its folder must exist). Opens and closes it.
     static bool canAppendTo(const char* path);
+    // Writes all length bytes of text to file, going on after a short write or an interrupted
+    // one; false when the system refuses (a full disk, a closed descriptor).
+    static bool writeNative(NativeFile file, const char* text, std::size_t length);
 
 private:
     // The per-OS parts: open for appending (creating, sharing it so that it can be moved while
-    // open), one whole write, the identity check, flush and close.
+    // open), the identity check, flush and close.
     static NativeFile openNative(const char* path);
-    static bool writeNative(NativeFile file, const char* text, std::size_t length);
     // Whether the path still names the open file.
     static bool isAtPath(NativeFile file, const char* path);
     static bool flushNative(NativeFile file);

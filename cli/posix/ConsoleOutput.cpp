@@ -1,28 +1,14 @@
 #include "cli/ConsoleOutput.h"
-
-#include <unistd.h>
-
-#include <cerrno>
+#include "system/LogFile.h"
 
 namespace ZARN {
 
 // POSIX streams never translate line ends.
 void useBinaryConsoleOutput() {}
 
+// A standard stream's descriptor is a file descriptor like any other here.
 bool writeWhole(std::FILE* stream, const char* text, std::size_t length) {
-    int descriptor = fileno(stream);
-    while (length > 0) {
-        ssize_t written = ::write(descriptor, text, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        text += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
+    return LogFile::writeNative(fileno(stream), text, length);
 }
 
 } // namespace ZARN
