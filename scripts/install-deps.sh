@@ -15,7 +15,7 @@ win64_pkgs=(g++-mingw-w64-x86-64-posix)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 # The format check and clang-tidy: the repository's .clang-format and .clang-tidy.
 format_pkgs=(clang-format clang-tidy)
-extra_pkgs=(curl x11-apps imagemagick)
+extra_pkgs=(curl x11-apps imagemagick iproute2)
 # The soak's clients: python3 sockets and aria2c's segmented downloads.
 extra_pkgs+=(python3 aria2)
 # Wine's own fonts (Marlett draws the caption buttons); wine-prefix.sh copies them into prefixes.
