@@ -76,6 +76,9 @@ int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds
             long received = receiveBytes(s, readAhead, sizeof readAhead);
             if (received < 0 && isWouldBlock(lastSocketError())) {
                 long long wait = remainingMicroseconds(deadline);
+                if (wait > 0) {
+                    beforeWait();
+                }
                 if (wait == 0 || waitSocket(s, false, wait) <= 0) {
                     break; // out of time, or the wait failed
                 }
@@ -117,6 +120,9 @@ int SocketStream::send(const void* data, int length, int flags, int timeLimitSec
             }
             // No room: wait for some, as long as the limit allows.
             long long wait = remainingMicroseconds(deadline);
+            if (wait > 0) {
+                beforeWait();
+            }
             if (wait == 0 || waitSocket(s, true, wait) < 0) {
                 break;
             }

@@ -57,6 +57,22 @@ public:
     bool waitReadable(NativeSocket s, long long microseconds);
     bool waitWritable(NativeSocket s, long long microseconds);
 
+    // A function to run once, on the stream's thread, before the stream first waits for the
+    // socket (in readLine, send, or a caller's own wait that calls beforeWait): what must not
+    // be held up by a wait is let go there. Null clears it.
+    void setWaitHook(void (*hook)(void*), void* context) {
+        waitHook = hook;
+        waitHookContext = context;
+    }
+    // Runs the wait hook, if one is set, and clears it.
+    void beforeWait() {
+        if (waitHook != nullptr) {
+            void (*hook)(void*) = waitHook;
+            waitHook = nullptr;
+            hook(waitHookContext);
+        }
+    }
+
 private:
     char* formatBuffer;
     char readAhead[readAheadSize];
@@ -64,6 +80,8 @@ private:
     int readEnd = 0;
     bool seenEnd = false;
     InetAddress peer;
+    void (*waitHook)(void*) = nullptr;
+    void* waitHookContext = nullptr;
 };
 
 } // namespace ZARN

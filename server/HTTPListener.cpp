@@ -61,6 +61,17 @@ private:
     // One connection if one waits on from, or null; the same failures as lead.
     SocketStream* acceptWaiting(SocketStream& from);
     HTTPCommunicator* handlerFor(SocketStream* connection);
+    // Gives the lead up: wakes a follower, or makes a thread when none waits.
+    void handLeadOn(const std::shared_ptr<AcceptCrew>& self);
+    // What a served connection's wait hook needs to give the lead up, once.
+    struct HandOver {
+        AcceptCrew* crew;
+        const std::shared_ptr<AcceptCrew>* self;
+        bool done;
+    };
+    static void handOverHook(void* context);
+    // Whether another connection waits on a listening socket now (a look, no wait).
+    bool moreWaiting();
 
     // Only the leader uses them, and only while ending is clear.
     SocketStream* listening[HTTPListener::maxSockets] = {};
@@ -78,6 +89,8 @@ private:
     bool broken = false;
     bool leaderTaken = false; // a thread leads, or is about to
     int followers = 0;
+    SocketStream* leadConnection =
+        nullptr; // the connection lead() took last, on the leader's thread
 };
 
 namespace {
@@ -144,7 +157,7 @@ void AcceptCrew::end(bool socketBroke) {
 
 void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
     std::unique_lock<std::mutex> guard(lock);
-    for (;; leading = false) {
+    for (;;) {
         if (ending) {
             if (leading) {
                 leaderTaken = false;
@@ -159,6 +172,7 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
                 continue;
             }
             leaderTaken = true;
+            leading = true;
         }
         guard.unlock();
         HTTPCommunicator* handler = nullptr;
@@ -169,38 +183,71 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
             socketBroke = true;
         }
         guard.lock();
-        leaderTaken = false;
-        if (socketBroke) {
-            guard.unlock();
-            end(true);
-            guard.lock();
-            continue;
-        }
-        if (handler == nullptr) {
-            if (ending) {
+        if (socketBroke || handler == nullptr) {
+            leaderTaken = false;
+            leading = false;
+            if (socketBroke) {
+                guard.unlock();
+                end(true);
+                guard.lock();
+            } else if (ending) {
                 settled.notify_all();
             }
             continue; // stopped, or the connection is gone: lead again unless stopped
         }
-        // Counted by the link from its construction, the handler keeps the next leader under
-        // the limit. A thread made for the lead has it kept until it comes, so that no other
-        // thread leads meanwhile and then makes one more.
-        bool wakeFollower = followers > 0;
-        bool hire = !wakeFollower && !ending;
-        if (hire) {
-            leaderTaken = true;
-        }
+        // The lead stays with this thread while the connection needs no wait and no other
+        // connection is waiting: a request that has arrived whole and is answered at once costs
+        // no other thread a wake-up. Before its first wait the lead goes on (handOver), so that
+        // no slow client ever holds it.
         guard.unlock();
-        if (wakeFollower) {
-            leadFree.notify_one(); // the lock released first, so the follower does not wait on it
-        } else if (hire) {
-            addThread(self); // without one, this thread leads again once it has served
+        HandOver handOver{this, &self, false};
+        if (moreWaiting()) {
+            handOverHook(&handOver); // others are there already: they are served alongside
+        } else {
+            leadConnection->setWaitHook(&AcceptCrew::handOverHook, &handOver);
         }
         handler->run();
         guard.lock();
+        leading = !handOver.done; // still the leader: on to the next connection at once
     }
     guard.unlock();
     settled.notify_all();
+}
+
+bool AcceptCrew::moreWaiting() {
+    for (int i = 0; i < listeningCount; ++i) {
+        if (waitSocket(listening[i]->getSocket(), false, 0) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AcceptCrew::handOverHook(void* context) {
+    auto* handOver = static_cast<HandOver*>(context);
+    handOver->crew->handLeadOn(*handOver->self);
+    handOver->done = true;
+}
+
+// Counted by the link from its construction, the handler being served keeps the next leader
+// under the limit. A thread made for the lead has it kept until it comes, so that no other
+// thread leads meanwhile and then makes one more.
+void AcceptCrew::handLeadOn(const std::shared_ptr<AcceptCrew>& self) {
+    std::unique_lock<std::mutex> guard(lock);
+    leaderTaken = false;
+    bool wakeFollower = followers > 0;
+    bool hire = !wakeFollower && !ending;
+    if (hire) {
+        leaderTaken = true;
+    }
+    guard.unlock();
+    if (wakeFollower) {
+        leadFree.notify_one(); // the lock released first, so the follower does not wait on it
+    } else if (hire) {
+        addThread(self); // without one, this thread leads again once it has served
+    } else {
+        settled.notify_all(); // a stop may be waiting for the lead to be free
+    }
 }
 
 HTTPCommunicator* AcceptCrew::lead() {
@@ -259,6 +306,7 @@ SocketStream* AcceptCrew::acceptWaiting(SocketStream& from) {
 // The share holds only once half the handlers are busy: until then one client may open as many
 // connections as it likes (a download manager, a benchmark), and no other is kept waiting.
 HTTPCommunicator* AcceptCrew::handlerFor(SocketStream* connection) {
+    leadConnection = connection;
     if (owner->handlersFrom(connection->getPeer().getHostAddress()) >= maxHandlersPerAddress &&
         owner->activeHandlers() >= maxHandlers / 2) {
         trace("HTTPListener: %s holds its share of the handlers, closed a connection\r\n",

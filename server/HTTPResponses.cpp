@@ -285,6 +285,7 @@ bool HTTPCommunicator::waitToSend(InputDrain& input, uint64_t deadline) {
             selector.addRead(stream);
         }
         selector.addWrite(stream);
+        stream->beforeWait();
         int ready = selector.select();
         if (ready < 0) {
             trace("Socket error\r\n");
