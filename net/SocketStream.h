@@ -58,8 +58,8 @@ public:
     bool waitWritable(NativeSocket s, long long microseconds);
 
     // A function to run once, on the stream's thread, before the stream first waits for the
-    // socket (in readLine, send, or a caller's own wait that calls beforeWait): what must not
-    // be held up by a wait is let go there. Null clears it.
+    // socket (in readLine, send, or where a caller calls beforeWait: before its own wait, or
+    // before long work): what must not be held up by a wait is let go there. Null clears it.
     void setWaitHook(void (*hook)(void*), void* context) {
         waitHook = hook;
         waitHookContext = context;

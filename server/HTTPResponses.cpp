@@ -215,8 +215,10 @@ uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength
     stream->setNonBlocking(true);
     if (length > (direct ? directChunk : transferChunk)) {
         // More than one piece: the last, short one must not wait for the acknowledgement of
-        // the one before.
+        // the one before. And a transfer that long is no moment's work: what must not wait
+        // for it (the lead of the accepting threads) goes now, as before a wait.
         stream->setNoDelay(true);
+        stream->beforeWait();
     }
     InputDrain input{0, stream->hasSeenEnd()};
     const uint64_t stall = static_cast<uint64_t>(limits.stallSeconds) * 1000;
