@@ -1,6 +1,6 @@
-// The Range field: whatever a client writes, the spec read from it is well formed, and fitting
+// The Range field: whatever a client writes, the range read from it is well formed, and fitting
 // it to a file (the input's first eight bytes give the file's size) gives a range inside the
-// file or none. A spec read from the field reads back the same from its own text.
+// file or none. A range read from the field reads back the same from its own text.
 #include "FuzzCheck.h"
 
 #include "server/ByteRange.h"
@@ -13,10 +13,10 @@ using namespace ZARN;
 
 namespace {
 
-void checkFit(const RangeSpec& spec, uint64_t size) {
+void checkFit(const RangeAsked& asked, uint64_t size) {
     ByteRange range{7, 7};
-    RangeFit fit = fitRange(spec, size, range);
-    FUZZ_CHECK((fit == RangeFit::whole) == (spec.kind == RangeSpec::Kind::whole));
+    RangeFit fit = fitRange(asked, size, range);
+    FUZZ_CHECK((fit == RangeFit::whole) == (asked.kind == RangeAsked::Kind::whole));
     if (fit == RangeFit::part) {
         FUZZ_CHECK(range.first <= range.last && range.last < size);
     } else {
@@ -33,29 +33,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     uint64_t fileSize;
     std::memcpy(&fileSize, data, sizeof fileSize);
     const char* text = reinterpret_cast<const char*>(data + sizeof fileSize);
-    RangeSpec spec = parseRange(text, size - sizeof fileSize);
-    if (spec.kind == RangeSpec::Kind::fromTo) {
-        FUZZ_CHECK(spec.first <= spec.last);
+    RangeAsked asked = parseRange(text, size - sizeof fileSize);
+    if (asked.kind == RangeAsked::Kind::fromTo) {
+        FUZZ_CHECK(asked.first <= asked.last);
     }
-    checkFit(spec, fileSize);
-    checkFit(spec, fileSize % 4096);
+    checkFit(asked, fileSize);
+    checkFit(asked, fileSize % 4096);
 
     char again[64];
     int n = 0;
-    switch (spec.kind) {
-    case RangeSpec::Kind::whole:
+    switch (asked.kind) {
+    case RangeAsked::Kind::whole:
         return 0;
-    case RangeSpec::Kind::fromTo:
-        n = std::snprintf(again, sizeof again, "bytes=%" PRIu64 "-%" PRIu64, spec.first, spec.last);
+    case RangeAsked::Kind::fromTo:
+        n = std::snprintf(again, sizeof again, "bytes=%" PRIu64 "-%" PRIu64, asked.first,
+                          asked.last);
         break;
-    case RangeSpec::Kind::from:
-        n = std::snprintf(again, sizeof again, "bytes=%" PRIu64 "-", spec.first);
+    case RangeAsked::Kind::from:
+        n = std::snprintf(again, sizeof again, "bytes=%" PRIu64 "-", asked.first);
         break;
-    case RangeSpec::Kind::suffix:
-        n = std::snprintf(again, sizeof again, "bytes=-%" PRIu64, spec.last);
+    case RangeAsked::Kind::suffix:
+        n = std::snprintf(again, sizeof again, "bytes=-%" PRIu64, asked.last);
         break;
     }
-    RangeSpec read = parseRange(again, static_cast<std::size_t>(n));
-    FUZZ_CHECK(read.kind == spec.kind && read.first == spec.first && read.last == spec.last);
+    RangeAsked read = parseRange(again, static_cast<std::size_t>(n));
+    FUZZ_CHECK(read.kind == asked.kind && read.first == asked.first && read.last == asked.last);
     return 0;
 }

@@ -45,8 +45,8 @@ bool readUnit(const char*& at, const char* end) {
 
 } // namespace
 
-RangeSpec parseRange(const char* text, std::size_t length) {
-    const RangeSpec whole;
+RangeAsked parseRange(const char* text, std::size_t length) {
+    const RangeAsked whole;
     if (text == nullptr) {
         return whole;
     }
@@ -55,47 +55,48 @@ RangeSpec parseRange(const char* text, std::size_t length) {
     if (!readUnit(at, end)) {
         return whole;
     }
-    RangeSpec spec;
+    RangeAsked asked;
     if (at != end && *at == '-') {
         ++at;
-        spec.kind = RangeSpec::Kind::suffix;
-        if (!readNumber(at, end, spec.last)) {
+        asked.kind = RangeAsked::Kind::suffix;
+        if (!readNumber(at, end, asked.last)) {
             return whole;
         }
     } else {
-        if (!readNumber(at, end, spec.first) || at == end || *at != '-') {
+        if (!readNumber(at, end, asked.first) || at == end || *at != '-') {
             return whole;
         }
         ++at;
-        spec.kind = RangeSpec::Kind::from;
+        asked.kind = RangeAsked::Kind::from;
         if (at != end) {
-            spec.kind = RangeSpec::Kind::fromTo;
-            if (!readNumber(at, end, spec.last) || spec.last < spec.first) {
+            asked.kind = RangeAsked::Kind::fromTo;
+            if (!readNumber(at, end, asked.last) || asked.last < asked.first) {
                 return whole;
             }
         }
     }
-    return at == end ? spec : whole;
+    return at == end ? asked : whole;
 }
 
-RangeFit fitRange(const RangeSpec& spec, uint64_t size, ByteRange& range) {
-    switch (spec.kind) {
-    case RangeSpec::Kind::whole:
+RangeFit fitRange(const RangeAsked& asked, uint64_t size, ByteRange& range) {
+    switch (asked.kind) {
+    case RangeAsked::Kind::whole:
         return RangeFit::whole;
-    case RangeSpec::Kind::suffix:
-        if (spec.last == 0 || size == 0) {
+    case RangeAsked::Kind::suffix:
+        if (asked.last == 0 || size == 0) {
             return RangeFit::unsatisfiable;
         }
-        range.first = spec.last < size ? size - spec.last : 0;
+        range.first = asked.last < size ? size - asked.last : 0;
         range.last = size - 1;
         return RangeFit::part;
-    case RangeSpec::Kind::from:
-    case RangeSpec::Kind::fromTo:
-        if (spec.first >= size) {
+    case RangeAsked::Kind::from:
+    case RangeAsked::Kind::fromTo:
+        if (asked.first >= size) {
             return RangeFit::unsatisfiable;
         }
-        range.first = spec.first;
-        range.last = spec.kind == RangeSpec::Kind::from || spec.last >= size ? size - 1 : spec.last;
+        range.first = asked.first;
+        range.last =
+            asked.kind == RangeAsked::Kind::from || asked.last >= size ? size - 1 : asked.last;
         return RangeFit::part;
     }
     return RangeFit::whole;

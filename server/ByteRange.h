@@ -6,7 +6,7 @@ namespace ZARN {
 
 // The one byte range that a Range field asks for, as written: "bytes=a-b" (fromTo),
 // "bytes=a-" (from) or "bytes=-n" (suffix, n in last).
-struct RangeSpec {
+struct RangeAsked {
     enum class Kind { whole, fromTo, from, suffix };
     Kind kind = Kind::whole;
     uint64_t first = 0;
@@ -18,7 +18,7 @@ struct RangeSpec {
 // large for 64 bits stands for the largest one, which no file reaches. whole for anything else:
 // no value, another unit, a missing "=", blanks, signs, a last byte before the first, garbage
 // behind the range, and several ranges (a comma), which are answered with the whole file.
-RangeSpec parseRange(const char* text, std::size_t length);
+RangeAsked parseRange(const char* text, std::size_t length);
 
 // The bytes first to last, both included.
 struct ByteRange {
@@ -29,10 +29,11 @@ struct ByteRange {
 
 enum class RangeFit { whole, part, unsatisfiable };
 
-// Where spec falls in a file of size bytes: part with range set when some of its bytes are in
+// Where asked falls in a file of size bytes: part with range set when some of its bytes are in
 // the file (a last byte beyond the end is cut to the end, a suffix longer than the file is the
 // whole file); unsatisfiable when none are (a first byte at or beyond the end, a suffix of 0
-// bytes, any range of an empty file); whole for a whole spec. range is untouched unless part.
-RangeFit fitRange(const RangeSpec& spec, uint64_t size, ByteRange& range);
+// bytes, any range of an empty file); whole when the whole file was asked for. range is untouched
+// unless part.
+RangeFit fitRange(const RangeAsked& asked, uint64_t size, ByteRange& range);
 
 } // namespace ZARN

@@ -11,12 +11,12 @@ using namespace ZARN;
 
 namespace {
 
-using Kind = RangeSpec::Kind;
+using Kind = RangeAsked::Kind;
 constexpr uint64_t most = UINT64_MAX;
 
 // Read from a block of exactly the text's size, so that a read past its end is a read outside
 // the block, which the sanitizers report.
-RangeSpec parse(const std::string& text) {
+RangeAsked parse(const std::string& text) {
     std::unique_ptr<char[]> copy(new char[text.size() > 0 ? text.size() : 1]);
     std::memcpy(copy.get(), text.data(), text.size());
     return parseRange(copy.get(), text.size());
@@ -39,11 +39,11 @@ class RangeReading : public testing::TestWithParam<Reading> {};
 
 TEST_P(RangeReading, TakesOneRangeOrNone) {
     const Reading& r = GetParam();
-    RangeSpec spec = parse(r.text);
-    EXPECT_EQ(spec.kind, r.kind);
+    RangeAsked asked = parse(r.text);
+    EXPECT_EQ(asked.kind, r.kind);
     if (r.kind != Kind::whole) {
-        EXPECT_EQ(spec.first, r.first);
-        EXPECT_EQ(spec.last, r.last);
+        EXPECT_EQ(asked.first, r.first);
+        EXPECT_EQ(asked.last, r.last);
     }
 }
 
@@ -95,13 +95,13 @@ TEST(RangeReadingLength, ReadsNothingBeyondTheLength) {
     const std::string text = "bytes=12-345";
     for (std::size_t length = 0; length < text.size(); ++length) {
         Kind expected = length == 9 ? Kind::from : length == 11 ? Kind::fromTo : Kind::whole;
-        for (RangeSpec spec : {parse(text.substr(0, length)), parseRange(text.c_str(), length)}) {
-            EXPECT_EQ(spec.kind, expected) << text.substr(0, length);
+        for (RangeAsked asked : {parse(text.substr(0, length)), parseRange(text.c_str(), length)}) {
+            EXPECT_EQ(asked.kind, expected) << text.substr(0, length);
             if (expected != Kind::whole) {
-                EXPECT_EQ(spec.first, 12u);
+                EXPECT_EQ(asked.first, 12u);
             }
             if (expected == Kind::fromTo) {
-                EXPECT_EQ(spec.last, 34u) << "not 345";
+                EXPECT_EQ(asked.last, 34u) << "not 345";
             }
         }
     }
@@ -113,7 +113,7 @@ namespace {
 
 struct Fitting {
     const char* name;
-    RangeSpec spec;
+    RangeAsked asked;
     uint64_t size;
     RangeFit fit;
     uint64_t first;
@@ -131,7 +131,7 @@ class RangeFitting : public testing::TestWithParam<Fitting> {};
 TEST_P(RangeFitting, CutsTheRangeToTheFile) {
     const Fitting& f = GetParam();
     ByteRange range{77, 88};
-    EXPECT_EQ(fitRange(f.spec, f.size, range), f.fit);
+    EXPECT_EQ(fitRange(f.asked, f.size, range), f.fit);
     if (f.fit == RangeFit::part) {
         EXPECT_EQ(range.first, f.first);
         EXPECT_EQ(range.last, f.last);
