@@ -10,8 +10,6 @@ using namespace ZARN::test;
 
 namespace {
 
-// Sun, 06 Nov 1994 08:49:37 GMT
-constexpr int64_t november1994 = 784111777;
 const std::string when = "Sun, 06 Nov 1994 08:49:37 GMT";
 const std::string sep = std::string(1, '\\'); // the mapped paths' separator
 const std::string notFound =
@@ -109,8 +107,7 @@ class FolderExchanges : public FolderTree, public testing::WithParamInterface<Fo
 TEST_P(FolderExchanges, BytesOnTheWireAndLog) {
     const FolderCase& c = GetParam();
     context->setListing(c.listing);
-    EXPECT_EQ(withoutDate(exchange(c.request)), c.response);
-    EXPECT_EQ(normalisedLog(), c.log);
+    expectExchange(c.request, c.response, c.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

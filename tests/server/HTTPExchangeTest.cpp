@@ -8,9 +8,6 @@ using namespace ZARN::test;
 
 namespace {
 
-// Sun, 06 Nov 1994 08:49:37 GMT
-constexpr int64_t november1994 = 784111777;
-
 const std::string indexBody = "<html>hello</html>";
 
 std::string head(const std::string& type, std::size_t length) {
@@ -25,17 +22,6 @@ std::string head(const std::string& type, std::size_t length) {
 const std::string notFound = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
 const std::string notFoundBody = "Sorry, File Not Found";
 const std::string badMethod = "HTTP/1.0 400 Unsupported method\r\n\r\n";
-
-struct Exchange {
-    const char* name;
-    std::string request;
-    std::string response;
-    std::vector<std::string> log;
-};
-
-void PrintTo(const Exchange& e, std::ostream* out) {
-    *out << e.name;
-}
 
 class Exchanges : public ServerFixture, public testing::WithParamInterface<Exchange> {
 protected:
@@ -61,8 +47,7 @@ const std::string sep = std::string(1, '\\'); // the mapped paths' separator
 
 TEST_P(Exchanges, BytesOnTheWireAndLog) {
     const Exchange& e = GetParam();
-    EXPECT_EQ(withoutDate(exchange(e.request)), e.response);
-    EXPECT_EQ(normalisedLog(), e.log);
+    expectExchange(e.request, e.response, e.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

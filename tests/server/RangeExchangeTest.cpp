@@ -10,7 +10,6 @@ using namespace ZARN::test;
 
 namespace {
 
-constexpr int64_t november1994 = 784111777; // Sun, 06 Nov 1994 08:49:37 GMT
 const std::string written = "Sun, 06 Nov 1994 08:49:37 GMT";
 const std::string sep = std::string(1, '\\'); // the mapped paths' separator
 
@@ -67,17 +66,6 @@ std::string unsatisfiableLog(const std::string& name = "digits.txt") {
     return "    Range not satisfiable <root>" + sep + name + "\r\n";
 }
 
-struct Exchange {
-    const char* name;
-    std::string request;
-    std::string response;
-    std::vector<std::string> log;
-};
-
-void PrintTo(const Exchange& e, std::ostream* out) {
-    *out << e.name;
-}
-
 // A GET of digits.txt answered with the body and logged as a transfer of its length.
 Exchange got(const char* name, const std::string& fields, const std::string& response,
              const std::string& body) {
@@ -100,8 +88,7 @@ protected:
 
 TEST_P(Conditionals, BytesOnTheWireAndLog) {
     const Exchange& e = GetParam();
-    EXPECT_EQ(withoutDate(exchange(e.request)), e.response);
-    EXPECT_EQ(normalisedLog(), e.log);
+    expectExchange(e.request, e.response, e.log);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -57,6 +57,10 @@ protected:
         return client.receiveAll();
     }
 
+    // Sends request and checks the answer, byte for byte but the Date, and the whole log.
+    void expectExchange(const std::string& request, const std::string& response,
+                        const std::vector<std::string>& log);
+
     // The log with the local-time prefix of request entries and the root made fixed.
     std::vector<std::string> normalisedLog() const {
         static const std::regex prefix("^(Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{2} [A-Z][a-z]{2} [ "
@@ -91,12 +95,34 @@ inline bool waitForHandlers(ContextLink& link, int count, int milliseconds) {
     return true;
 }
 
+// Sun, 06 Nov 1994 08:49:37 GMT: the last-write time the exchange tables give their files.
+constexpr int64_t november1994 = 784111777;
+
+// One request of a table and what must come of it: the exact answer (Date as withoutDate
+// leaves it) and the log (as normalisedLog gives it).
+struct Exchange {
+    const char* name;
+    std::string request;
+    std::string response;
+    std::vector<std::string> log;
+};
+
+inline void PrintTo(const Exchange& e, std::ostream* out) {
+    *out << e.name;
+}
+
 // A response with its Date header checked for form and replaced by "Date: <now>".
 inline std::string withoutDate(const std::string& response) {
     static const std::regex date(
         "\r\nDate: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), [0-9]{2} [A-Z][a-z]{2} [0-9]{4} "
         "[0-9]{2}:[0-9]{2}:[0-9]{2} GMT\r\n");
     return std::regex_replace(response, date, "\r\nDate: <now>\r\n");
+}
+
+inline void ServerFixture::expectExchange(const std::string& request, const std::string& response,
+                                          const std::vector<std::string>& log) {
+    EXPECT_EQ(withoutDate(exchange(request)), response);
+    EXPECT_EQ(normalisedLog(), log);
 }
 
 } // namespace ZARN::test
