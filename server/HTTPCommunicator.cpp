@@ -32,6 +32,7 @@ HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
     documentRoot = owner->documentRoot();
     limits = owner->limits();
+    headDeadline = monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
     listing = owner->listFolders();
     peerAddress = stream->getPeer().getHostAddress();
     owner->handlerStarted(peerAddress.getContents(), stream); // last: nothing after it can throw
@@ -76,8 +77,7 @@ bool HTTPCommunicator::readHead() {
     // 1023 bytes and the NUL, kept on purpose: a longer line is cut there and its rest read as
     // the next line; the log's readers rely on a request line record of at most 1023 bytes.
     char line[1024];
-    uint64_t deadline =
-        monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
+    const uint64_t deadline = headDeadline;
     for (int lines = 0;; ++lines) {
         if (lines == limits.maxHeadLines) {
             trace("HTTPCommunicator: request head longer than %d lines\r\n", lines);

@@ -38,6 +38,9 @@ public:
 
     // Answers the request on the calling thread and deletes the handler as its last act.
     void run() override;
+    // When the request head must have come (on monotonicMilliseconds' clock): the head's time
+    // counts from the handler's construction, when its connection was taken.
+    uint64_t getHeadDeadline() const { return headDeadline; }
 
     // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for
     // the 404 answer and for a folder's (a 301 or a listing).
@@ -120,6 +123,7 @@ private:
     String requestPath; // the target's path, decoded, before it is mapped
     String documentRoot;
     ServerLimits limits;
+    uint64_t headDeadline = 0;
     bool listing = false; // whether folders without an index.html are listed
 };
 

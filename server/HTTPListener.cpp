@@ -6,6 +6,7 @@
 #include "net/SocketCalls.h"
 #include "net/WakeSignal.h"
 #include "server/HTTPCommunicator.h"
+#include "system/Clock.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -22,11 +23,14 @@ const char* const listenFailed = "Listen failed.\r\n";
 } // namespace
 
 // The threads that take the listener's connections by turns, and what they share with the
-// listener. Of the threads waiting for work, one leads: it waits on the listening sockets; the
-// others follow: they wait for the lead to be free. A leader that takes a connection gives the
-// lead up (waking a follower, or making a new thread when there is none) and serves the
-// connection before it waits for work again. Nothing here wakes while no connection and no stop
-// comes. It lives as long as the listener or any of its threads.
+// listener. Of the threads waiting for work, one leads: it waits on the listening sockets and on
+// the connections it took whose request has not come yet (the pending ones); the others follow:
+// they wait for the lead to be free. The leader serves, on its own thread and keeping the lead,
+// the first pending connection whose request comes (or whose time for it is up); before that
+// connection makes it wait, or before a long transfer, it gives the lead up (waking a follower,
+// or making a new thread when there is none), and the pending connections go with the lead.
+// Nothing here wakes while no connection, no request and no stop comes. It lives as long as the
+// listener or any of its threads.
 class AcceptCrew {
 public:
     // listening: count (1 to HTTPListener::maxSockets) sockets, which outlive the crew's use.
@@ -34,11 +38,15 @@ public:
                int maxHandlers, int maxHandlersPerAddress)
         : listeningCount(count), owner(owner), maxHandlers(maxHandlers),
           maxHandlersPerAddress(maxHandlersPerAddress) {
-        static_assert(HTTPListener::maxSockets <= WakeSignal::maxSockets, "one wait for all");
+        static_assert(HTTPListener::maxSockets + maxPending <= WakeSignal::maxSockets,
+                      "one wait for all");
         for (int i = 0; i < count; ++i) {
             listening[i] = sockets[i];
         }
     }
+    ~AcceptCrew();
+    AcceptCrew(const AcceptCrew&) = delete;
+    AcceptCrew& operator=(const AcceptCrew&) = delete;
 
     // On the listener's thread: sets the first thread to work and waits until the crew is
     // stopped or the listening socket broke, and then until no thread waits on the socket or
@@ -51,16 +59,35 @@ public:
     void work(const std::shared_ptr<AcceptCrew>& self, bool leading);
 
 private:
+    // The most connections the leader holds while their requests come; past them it serves
+    // the oldest, which then waits on a thread of its own.
+    static constexpr int maxPending = 32;
+    // A connection taken, with its handler, whose request is still to come.
+    struct Pending {
+        HTTPCommunicator* handler;
+        SocketStream* connection; // owned by the handler
+    };
+
     // Makes a new thread for the crew, which takes the lead kept for it; false when none can be
     // made (the lead is then free again).
     bool addThread(const std::shared_ptr<AcceptCrew>& self);
-    // As the leader: waits for room under the handler limit and for a connection, and answers
-    // its handler; null after a stop, or when the connection was lost or closed for its share.
-    // Throws InvalidSocketException when the listening socket is broken.
+    // As the leader: answers the next handler to serve, one whose request came or whose time
+    // for it is up, taking connections meanwhile while there is room under the handler limit;
+    // null after a stop. Throws InvalidSocketException when the listening socket is broken.
     HTTPCommunicator* lead();
-    // One connection if one waits on from, or null; the same failures as lead.
+    // One wait of the leader's on the listening sockets, the pending connections and the stop;
+    // answers a handler to serve, or null when there is none yet (or after a stop).
+    HTTPCommunicator* waitForWork();
+    // Takes the connection waiting on from and keeps it pending (or closes it, as handlerFor
+    // says).
+    void takeConnection(SocketStream& from);
+    // One connection if one waits on from, or null; throws as lead does.
     SocketStream* acceptWaiting(SocketStream& from);
     HTTPCommunicator* handlerFor(SocketStream* connection);
+    // Removes the pending connection at index, to be served now.
+    HTTPCommunicator* takePending(int index);
+    // Gives every pending connection a thread of its own, for good: the lead ends with a stop.
+    void releasePending();
     // Gives the lead up: wakes a follower, or makes a thread when none waits.
     void handLeadOn(const std::shared_ptr<AcceptCrew>& self);
     // What a served connection's wait hook needs to give the lead up, once.
@@ -70,13 +97,15 @@ private:
         bool done;
     };
     static void handOverHook(void* context);
-    // Whether another connection waits on a listening socket now (a look, no wait).
-    bool moreWaiting();
 
-    // Only the leader uses them, and only while ending is clear.
+    // Only the leader uses them.
     SocketStream* listening[HTTPListener::maxSockets] = {};
     const int listeningCount;
     int nextFirst = 0; // the socket the leader looks at first, so that each gets its turn
+    Pending pending[maxPending] = {};
+    int pendingCount = 0;           // oldest first
+    SocketStream* served = nullptr; // the connection lead() answered last
+
     std::shared_ptr<ContextLink> owner;
     const int maxHandlers;
     const int maxHandlersPerAddress;
@@ -89,8 +118,6 @@ private:
     bool broken = false;
     bool leaderTaken = false; // a thread leads, or is about to
     int followers = 0;
-    SocketStream* leadConnection =
-        nullptr; // the connection lead() took last, on the leader's thread
 };
 
 namespace {
@@ -110,7 +137,28 @@ private:
     std::shared_ptr<AcceptCrew> crew;
 };
 
+// A thread for one handler alone (a connection still pending when the crew stopped).
+class HandlerThread : public Thread {
+public:
+    explicit HandlerThread(HTTPCommunicator* handler) : Thread(0), handler(handler) {}
+
+    void run() override {
+        HTTPCommunicator* own = handler;
+        delete this;
+        own->run();
+    }
+
+private:
+    HTTPCommunicator* handler;
+};
+
 } // namespace
+
+AcceptCrew::~AcceptCrew() {
+    for (int i = 0; i < pendingCount; ++i) {
+        delete pending[i].handler; // never served: the crew was never stopped
+    }
+}
 
 bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self) {
     try {
@@ -160,6 +208,7 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
     for (;;) {
         if (ending) {
             if (leading) {
+                releasePending();
                 leaderTaken = false;
             }
             break;
@@ -183,44 +232,27 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
             socketBroke = true;
         }
         guard.lock();
-        if (socketBroke || handler == nullptr) {
-            leaderTaken = false;
-            leading = false;
-            if (socketBroke) {
-                guard.unlock();
-                end(true);
-                guard.lock();
-            } else if (ending) {
-                settled.notify_all();
-            }
-            continue; // stopped, or the connection is gone: lead again unless stopped
+        if (socketBroke) {
+            guard.unlock();
+            end(true);
+            guard.lock();
+            continue; // the lead ends with the crew, above
         }
-        // The lead stays with this thread while the connection needs no wait and no other
-        // connection is waiting: a request that has arrived whole and is answered at once costs
-        // no other thread a wake-up. Before its first wait the lead goes on (handOver), so that
-        // no slow client ever holds it.
+        if (handler == nullptr) {
+            continue; // stopped
+        }
+        // The lead stays with this thread while the connection needs no wait: a request that
+        // has come whole and is answered at once costs no other thread a wake-up. Before its
+        // first wait the lead goes on (handOver), so that no slow client ever holds it.
         guard.unlock();
         HandOver handOver{this, &self, false};
-        if (moreWaiting()) {
-            handOverHook(&handOver); // others are there already: they are served alongside
-        } else {
-            leadConnection->setWaitHook(&AcceptCrew::handOverHook, &handOver);
-        }
+        served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
         handler->run();
         guard.lock();
         leading = !handOver.done; // still the leader: on to the next connection at once
     }
     guard.unlock();
     settled.notify_all();
-}
-
-bool AcceptCrew::moreWaiting() {
-    for (int i = 0; i < listeningCount; ++i) {
-        if (waitSocket(listening[i]->getSocket(), false, 0) > 0) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void AcceptCrew::handOverHook(void* context) {
@@ -234,6 +266,9 @@ void AcceptCrew::handOverHook(void* context) {
 // thread leads meanwhile and then makes one more.
 void AcceptCrew::handLeadOn(const std::shared_ptr<AcceptCrew>& self) {
     std::unique_lock<std::mutex> guard(lock);
+    if (ending) {
+        releasePending(); // nobody leads again
+    }
     leaderTaken = false;
     bool wakeFollower = followers > 0;
     bool hire = !wakeFollower && !ending;
@@ -251,34 +286,101 @@ void AcceptCrew::handLeadOn(const std::shared_ptr<AcceptCrew>& self) {
 }
 
 HTTPCommunicator* AcceptCrew::lead() {
-    if (owner->activeHandlers() >= maxHandlers) {
-        // Further connections wait in the backlog until a handler ends.
-        if (!owner->waitForHandlersBelow(maxHandlers, ending)) {
-            return nullptr;
+    while (!ending) {
+        bool full = owner->activeHandlers() >= maxHandlers;
+        if (pendingCount == maxPending || (full && pendingCount > 0)) {
+            return takePending(0); // the oldest: its wait hands the lead on
         }
-    }
-    // accept only once the socket says a connection waits: an accept with none waiting holds a
-    // descriptor for a moment all the same, which a file to be served may need.
-    SocketStream* connection = nullptr;
-    while (connection == nullptr && !ending) {
-        NativeSocket sockets[HTTPListener::maxSockets];
-        SocketStream* order[HTTPListener::maxSockets];
-        for (int i = 0; i < listeningCount; ++i) {
-            order[i] = listening[(nextFirst + i) % listeningCount];
-            sockets[i] = order[i]->getSocket();
-        }
-        int ready = wake.waitReadable(sockets, listeningCount);
-        if (ready == 0) {
-            return nullptr;
-        }
-        if (ready < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (full) {
+            // Further connections wait in the backlog until a handler ends.
+            if (!owner->waitForHandlersBelow(maxHandlers, ending)) {
+                break;
+            }
             continue;
         }
-        nextFirst = (nextFirst + ready) % listeningCount; // the one after the socket taken
-        connection = acceptWaiting(*order[ready - 1]);
+        HTTPCommunicator* handler = waitForWork();
+        if (handler != nullptr) {
+            return handler;
+        }
     }
-    return connection != nullptr ? handlerFor(connection) : nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    releasePending();
+    return nullptr;
+}
+
+// The pending connections come first in the wait, the oldest first, then the listening sockets.
+// A connection is accepted only once its socket says one waits: an accept with none waiting
+// holds a descriptor for a moment all the same, which a file to be served may need.
+HTTPCommunicator* AcceptCrew::waitForWork() {
+    NativeSocket sockets[maxPending + HTTPListener::maxSockets];
+    SocketStream* order[HTTPListener::maxSockets];
+    for (int i = 0; i < pendingCount; ++i) {
+        sockets[i] = pending[i].connection->getSocket();
+    }
+    for (int i = 0; i < listeningCount; ++i) {
+        order[i] = listening[(nextFirst + i) % listeningCount];
+        sockets[pendingCount + i] = order[i]->getSocket();
+    }
+    long long timeout = -1;
+    if (pendingCount > 0) {
+        uint64_t deadline = pending[0].handler->getHeadDeadline(); // the oldest's is the first
+        uint64_t now = monotonicMilliseconds();
+        timeout = deadline > now ? static_cast<long long>(deadline - now) : 0;
+    }
+    int ready = wake.waitReadable(sockets, pendingCount + listeningCount, timeout);
+    if (ready == WakeSignal::timedOut) {
+        return takePending(0); // its time is up: the handler closes it
+    }
+    if (ready < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return nullptr;
+    }
+    int index = ready - 1;
+    if (ready == 0) {
+        return nullptr; // stopped
+    }
+    if (index < pendingCount) {
+        return takePending(index);
+    }
+    int socket = index - pendingCount;
+    nextFirst = (nextFirst + socket + 1) % listeningCount; // the one after the socket taken
+    takeConnection(*order[socket]);
+    return nullptr;
+}
+
+void AcceptCrew::takeConnection(SocketStream& from) {
+    SocketStream* connection = acceptWaiting(from);
+    if (connection == nullptr) {
+        return;
+    }
+    HTTPCommunicator* handler = handlerFor(connection);
+    if (handler != nullptr) {
+        pending[pendingCount++] = Pending{handler, connection};
+    }
+}
+
+HTTPCommunicator* AcceptCrew::takePending(int index) {
+    Pending taken = pending[index];
+    for (int i = index + 1; i < pendingCount; ++i) {
+        pending[i - 1] = pending[i];
+    }
+    --pendingCount;
+    served = taken.connection;
+    return taken.handler;
+}
+
+// Called with the lock held, by the leader. A handler whose thread cannot be made is closed
+// unanswered, as a connection without a handler is.
+void AcceptCrew::releasePending() {
+    for (int i = 0; i < pendingCount; ++i) {
+        try {
+            (new HandlerThread(pending[i].handler))->start();
+        } catch (...) {
+            trace("HTTPListener: no thread for a connection, closed it\r\n");
+            delete pending[i].handler;
+        }
+    }
+    pendingCount = 0;
 }
 
 // Whatever fails about one connection (it was reset before it was taken, its client holds its
@@ -306,7 +408,6 @@ SocketStream* AcceptCrew::acceptWaiting(SocketStream& from) {
 // The share holds only once half the handlers are busy: until then one client may open as many
 // connections as it likes (a download manager, a benchmark), and no other is kept waiting.
 HTTPCommunicator* AcceptCrew::handlerFor(SocketStream* connection) {
-    leadConnection = connection;
     if (owner->handlersFrom(connection->getPeer().getHostAddress()) >= maxHandlersPerAddress &&
         owner->activeHandlers() >= maxHandlers / 2) {
         trace("HTTPListener: %s holds its share of the handlers, closed a connection\r\n",

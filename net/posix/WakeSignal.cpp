@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -28,7 +29,7 @@ void WakeSignal::raise() {
     [[maybe_unused]] ssize_t written = ::write(writeEnd, &one, sizeof one);
 }
 
-int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
+int WakeSignal::waitReadable(const NativeSocket* sockets, int count, long long milliseconds) {
     if (count < 1 || count > maxSockets) {
         return -1;
     }
@@ -36,12 +37,16 @@ int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
     for (int i = 0; i < count; ++i) {
         entries[1 + i] = {sockets[i], POLLIN, 0};
     }
+    int timeout = milliseconds < 0 ? -1 : static_cast<int>(std::min(milliseconds, 1LL << 30));
     int ready;
     do {
-        ready = ::poll(entries, static_cast<nfds_t>(count) + 1, -1);
+        ready = ::poll(entries, static_cast<nfds_t>(count) + 1, timeout);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0) {
         return -1;
+    }
+    if (ready == 0) {
+        return timedOut;
     }
     if (entries[0].revents != 0) {
         return 0;

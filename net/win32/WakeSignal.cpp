@@ -2,6 +2,8 @@
 
 #include "core/Exception.h"
 
+#include <algorithm>
+
 namespace ZARN {
 
 namespace {
@@ -45,7 +47,7 @@ void WakeSignal::raise() {
     ::send(writeEnd, &one, 1, 0);
 }
 
-int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
+int WakeSignal::waitReadable(const NativeSocket* sockets, int count, long long milliseconds) {
     if (count < 1 || count > maxSockets) {
         return -1;
     }
@@ -58,9 +60,18 @@ int WakeSignal::waitReadable(const NativeSocket* sockets, int count) {
         FD_SET(sockets[i], &readable);
         FD_SET(sockets[i], &failures);
     }
-    int ready = ::select(0, &readable, nullptr, &failures, nullptr);
+    timeval limit = {};
+    if (milliseconds >= 0) {
+        long long bounded = std::min(milliseconds, 1LL << 30);
+        limit.tv_sec = static_cast<long>(bounded / 1000);
+        limit.tv_usec = static_cast<long>(bounded % 1000) * 1000;
+    }
+    int ready = ::select(0, &readable, nullptr, &failures, milliseconds >= 0 ? &limit : nullptr);
     if (ready == SOCKET_ERROR) {
         return -1;
+    }
+    if (ready == 0) {
+        return timedOut;
     }
     if (FD_ISSET(readEnd, &readable)) {
         return 0;

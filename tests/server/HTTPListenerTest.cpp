@@ -87,13 +87,14 @@ TEST_F(ServerFixture, StopsPromptlyAndTheSamePortServesAgainAtOnce) {
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
 }
 
-// Each connection holds the thread that took it until it is answered: with every thread held by
-// a client that sends nothing, a further connection still finds one, a stop still ends the
-// listener at once, and the connections taken before it are still answered.
+// A connection whose client sends nothing waits for its request with the leader, or, past the
+// ones the leader keeps, on a thread of its own: with such connections of both kinds, a further
+// connection is still served, a stop still ends the listener at once, and the connections taken
+// before it are still answered.
 TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient) {
     folder.write("a.txt", "alpha\n");
     startServer();
-    constexpr int held = 16;
+    constexpr int held = 40;
     std::vector<std::unique_ptr<TestClient>> silent;
     for (int i = 0; i < held; ++i) {
         silent.push_back(std::make_unique<TestClient>(port));
