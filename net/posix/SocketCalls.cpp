@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -104,8 +105,14 @@ long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, Nat
                    uint64_t offset, std::size_t length) {
     long headSent = 0;
     if (headLength > 0) {
-        // MSG_MORE holds the head back, even with TCP_NODELAY, until the file's bytes follow.
-        headSent = ::send(s, head, headLength, MSG_NOSIGNAL | (length > 0 ? MSG_MORE : 0));
+        if (length > 0) {
+            // Corked, the head waits for the file's bytes (even with TCP_NODELAY), and the last
+            // bytes wait for the close, which sends them with its FIN: a small file's answer
+            // is one segment, as a peer that corks sends it.
+            int on = 1;
+            ::setsockopt(s, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
+        }
+        headSent = ::send(s, head, headLength, MSG_NOSIGNAL);
         if (headSent < 0 || static_cast<std::size_t>(headSent) < headLength || length == 0) {
             return headSent;
         }
