@@ -53,6 +53,10 @@ HTTPCommunicator::Opened HTTPCommunicator::openRequested(const String& path, Fil
     if (file.openName(fullPath.getContents(), nameStart, File::shareRead) != 1) {
         return file.openFailedForLackOfResources() ? Opened::unavailable : Opened::notFound;
     }
+    if (file.wasReachedWithoutLinks()) {
+        // Where the root and the path put it, and the path has no "..": below the root.
+        return Opened::file;
+    }
     String root, real;
     if (!owner->resolvedRoot(documentRoot, root) || !file.getFinalPath(real) ||
         !isBelowFolder(real.getContents(), root.getContents())) {

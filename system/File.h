@@ -58,6 +58,10 @@ public:
     // the answer. True and path set; false and path unchanged when the system cannot tell, and
     // on Linux when the file has been removed. Throws InvalidHandleException when closed.
     bool getFinalPath(String& path) const;
+    // Whether the last open reached the file through no link at all (no symbolic link in the
+    // path, from where it starts): the file is then where the path's own names put it. False
+    // where the system cannot tell (Windows), after a failed open and once closed.
+    bool wasReachedWithoutLinks() const { return handle != closedFile && openFacts.withoutLinks; }
 
 private:
     // What an open may learn of the file on the way.
@@ -65,6 +69,7 @@ private:
         uint64_t size = 0;
         FileTime written{};
         bool known = false;
+        bool withoutLinks = false;
     };
     // The per-OS open for reading; closedFile when it fails, with lackedResources telling why.
     // facts are filled where the open learns them.

@@ -1,7 +1,9 @@
 #include "system/File.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +32,21 @@ FileTime fileTimeOf(const struct stat& status) {
     return time;
 }
 
+// openat2 with RESOLVE_NO_SYMLINKS: the open fails (ELOOP) rather than follow a link on the
+// way, so that a success tells where the file is at no extra cost. ENOSYS on a system without it.
+int openWithoutLinks(const char* path, int flags) {
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags);
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how));
+}
+
+// The failures of openWithoutLinks after which a plain open may still find the file: a link
+// on the way, or no openat2 here (too old a system, or one that a sandbox keeps from it).
+bool mayGoThroughLinks(int error) {
+    return error == ELOOP || error == ENOSYS || error == EPERM || error == EINVAL || error == E2BIG;
+}
+
 } // namespace
 
 // The bytes of a name are the name here, whatever their encoding: nameStart changes nothing.
@@ -44,7 +61,12 @@ NativeFile File::openNative(const char* path, std::size_t, uint32_t, bool& lacke
     }
     // O_NONBLOCK so that a FIFO cannot hang the open; only regular files are served, as
     // CreateFileA without backup semantics refuses directories.
-    int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    int fd = openWithoutLinks(native.c_str(), flags);
+    facts.withoutLinks = fd >= 0;
+    if (fd < 0 && mayGoThroughLinks(errno)) {
+        fd = ::open(native.c_str(), flags);
+    }
     if (fd < 0) {
         lackedResources = isShortage(errno);
         return closedFile;

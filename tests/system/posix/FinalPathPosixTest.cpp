@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ZARN;
@@ -64,4 +65,40 @@ TEST(FinalPathPosix, AFileRenamedWhileOpenIsNamedWhereItIsNow) {
     ASSERT_TRUE(file.getFinalPath(finalPath));
     EXPECT_EQ(std::string(finalPath.getContents()),
               std::string(folder.getContents()) + "/after.html");
+}
+
+// An open that went through no link tells so, and the server then takes the file's place from
+// its path; through any link on the way, even one that stays in the folder, it does not.
+TEST(FinalPathPosix, AnOpenTellsWhetherItWentThroughALink) {
+    TemporaryDirectory directory;
+    String resolved;
+    ASSERT_TRUE(resolveFolder(directory.getPath().c_str(), resolved));
+    const std::string base = resolved.getContents();
+    directory.write("page.html", "page");
+    ASSERT_EQ(mkdir((base + "/real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("page.html", (base + "/link.html").c_str()), 0);
+    ASSERT_EQ(symlink((base + "/page.html").c_str(), (base + "/real/absolute.html").c_str()), 0);
+    ASSERT_EQ(symlink("real", (base + "/folder").c_str()), 0);
+    std::FILE* inner = std::fopen((base + "/real/inner.html").c_str(), "w");
+    ASSERT_NE(inner, nullptr);
+    std::fclose(inner);
+    struct Case {
+        const char* path;
+        bool withoutLinks;
+    };
+    const Case cases[] = {
+        {"/page.html", true},          {"/real/inner.html", true},
+        {"/link.html", false},         {"/real/absolute.html", false},
+        {"/folder/inner.html", false}, {"/folder/absolute.html", false},
+    };
+    for (const Case& c : cases) {
+        File file;
+        ASSERT_EQ(file.open((base + c.path).c_str(), File::shareRead), 1) << c.path;
+        EXPECT_EQ(file.wasReachedWithoutLinks(), c.withoutLinks) << c.path;
+        file.close();
+        EXPECT_FALSE(file.wasReachedWithoutLinks()) << c.path << " once closed";
+    }
+    File missing;
+    EXPECT_EQ(missing.open((base + "/missing.html").c_str(), File::shareRead), 0);
+    EXPECT_FALSE(missing.wasReachedWithoutLinks());
 }
