@@ -1,6 +1,5 @@
 #include "net/SocketCalls.h"
 
-#include "net/SocketLibrary.h"
 #include "net/posix/PollTimeout.h"
 
 #include <arpa/inet.h>
@@ -170,9 +169,5 @@ int setIPv6Only(NativeSocket s, bool on) {
     int value = on ? 1 : 0;
     return ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &value, sizeof value);
 }
-
-SocketLibrary::SocketLibrary() = default;
-
-SocketLibrary::~SocketLibrary() = default;
 
 } // namespace ZARN

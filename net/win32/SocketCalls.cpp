@@ -1,7 +1,5 @@
 #include "net/SocketCalls.h"
 
-#include "core/Exception.h"
-#include "net/SocketLibrary.h"
 #include "net/win32/SelectTimeout.h"
 
 #include <cstdio>
@@ -126,18 +124,6 @@ int setIPv6Only(NativeSocket s, bool on) {
     DWORD value = on ? 1 : 0;
     return ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&value),
                         sizeof value);
-}
-
-SocketLibrary::SocketLibrary() {
-    WSADATA data;
-    int error = WSAStartup(MAKEWORD(2, 2), &data);
-    if (error != 0) {
-        throw InvalidSocketException("WSAStartup failed", error);
-    }
-}
-
-SocketLibrary::~SocketLibrary() {
-    WSACleanup();
 }
 
 } // namespace ZARN
