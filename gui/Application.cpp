@@ -1,9 +1,9 @@
 #include "gui/Application.h"
 
 #include "gui/Composite.h"
+#include "system/SocketStartup.h"
 
 #include <commctrl.h>
-#include <winsock2.h>
 
 namespace ZARN {
 
@@ -19,6 +19,13 @@ const char* Application::applicationName = nullptr;
 int Application::argumentCount = 0;
 char** Application::arguments = nullptr;
 
+namespace {
+
+// Whether startup started the socket library, so that only a start that succeeded is stopped.
+bool socketsStarted = false;
+
+} // namespace
+
 void Application::startup(HINSTANCE instance, HINSTANCE previous, const char* line, int show) {
     instanceHandle = instance;
     applicationName = nullptr;
@@ -31,8 +38,8 @@ void Application::startup(HINSTANCE instance, HINSTANCE previous, const char* li
     richEditLibrary = LoadLibraryA("RICHED32.DLL");
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), 0x0FFF};
     InitCommonControlsEx(&classes);
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
+    socketsStarted = startSockets() == 0;
+    if (!socketsStarted) {
         MessageBoxA(nullptr, "Could not load Windows Sockets DLL.", "ZARN++", MB_ICONERROR);
     }
 }
@@ -52,7 +59,10 @@ Application::~Application() {
         FreeLibrary(richEditLibrary);
         richEditLibrary = nullptr;
     }
-    WSACleanup();
+    if (socketsStarted) {
+        stopSockets();
+        socketsStarted = false;
+    }
 }
 
 int Application::run() {

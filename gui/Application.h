@@ -14,7 +14,9 @@ class Composite;
 class Application : public Object {
 public:
     // Toolkit start-up, before anything else of the toolkit: common controls, the rich-edit
-    // library, Windows Sockets 2.2.
+    // library, Windows Sockets 2.2 (system/SocketStartup.h; when it cannot start, a message box
+    // says so and the start-up goes on). The Application's destruction stops the sockets
+    // again, after the rich-edit library is let go.
     static void startup(HINSTANCE instance, HINSTANCE previous, const char* commandLine,
                         int showCommand);
 

@@ -3,11 +3,14 @@
 
 namespace ZARN {
 
-// Keeps the socket library started for as long as it lives (Winsock 2.2 on Windows; nothing to
-// do elsewhere). Programs without the window toolkit make one before their first socket.
+// Keeps the socket library started for as long as it lives (system/SocketStartup.h: Winsock
+// 2.2 on Windows; nothing to do elsewhere). Programs without the window toolkit make one before
+// their first socket; where the toolkit has started the library too, it stays started until
+// both have let go of it.
 class SocketLibrary : public Object {
 public:
-    // Throws InvalidSocketException when the library cannot be started.
+    // Throws InvalidSocketException "WSAStartup failed" with the system's error code when the
+    // library cannot be started.
     SocketLibrary();
     ~SocketLibrary() override;
     SocketLibrary(const SocketLibrary&) = delete;

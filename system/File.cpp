@@ -1,6 +1,7 @@
 #include "system/File.h"
 
 #include "core/Exception.h"
+#include "system/FinalPath.h"
 
 #include <cstring>
 
@@ -55,6 +56,10 @@ NativeFile File::getHandle() const {
         throw InvalidHandleException("File::getHandle,1,InvalidFileHandle\n", 0);
     }
     return handle;
+}
+
+bool File::getFinalPath(String& path) const {
+    return finalPathOf(getHandle(), path);
 }
 
 } // namespace ZARN

@@ -1,16 +1,22 @@
 #pragma once
 #include "core/String.h"
+#include "system/NativeTypes.h"
 
 #include <cstddef>
 
 // Where files and folders really are. A final path is absolute, has every symbolic link (and,
 // on Windows, every junction) resolved and uses the platform's separator: "/srv/www/a.html" on
 // Linux, "C:\www\a.html" or "\\server\share\a.html" on Windows (never the "\\?\" form).
-// File::getFinalPath gives the final path of an open file; the two functions below resolve a
-// folder to the same form and tell whether a final path lies inside it. They keep no state and
-// may be called from any thread.
+// finalPathOf (and File::getFinalPath over it) gives the final path of an open file; the
+// functions below it resolve a folder to the same form and tell whether a final path lies inside
+// it. They keep no state and may be called from any thread.
 
 namespace ZARN {
+
+// The final path of what the open file (or, on Windows, folder) handle names, asked of the
+// handle and not of a name. True and path set; false and path unchanged when the system cannot
+// tell, and on Linux when the file has been removed.
+bool finalPathOf(NativeFile file, String& path);
 
 // Resolves path (ANSI; backslashes are separators on every platform) to the final path of the
 // folder it names. True and resolved set when path names an existing folder; false and resolved

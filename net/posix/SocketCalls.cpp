@@ -1,7 +1,6 @@
 #include "net/SocketCalls.h"
 
-#include "net/SocketLibrary.h"
-#include "net/SocketSelector.h"
+#include "net/posix/PollTimeout.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -147,18 +146,6 @@ NativeSocket acceptConnection(NativeSocket s, sockaddr_storage& peer, bool nonBl
                      SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0));
 }
 
-namespace {
-
-int toPollTimeout(long long microseconds) {
-    if (microseconds < 0) {
-        return -1;
-    }
-    long long milliseconds = (microseconds + 999) / 1000; // never wake early into a spin
-    return milliseconds > 2000000000 ? 2000000000 : static_cast<int>(milliseconds);
-}
-
-} // namespace
-
 // poll, not select: descriptors above FD_SETSIZE must not overrun an fd_set.
 int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
     pollfd entry = {s, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
@@ -189,33 +176,5 @@ int setIPv6Only(NativeSocket s, bool on) {
     int value = on ? 1 : 0;
     return ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, &value, sizeof value);
 }
-
-int SocketSelector::wait(Set& reads, Set& writes, long long microseconds) {
-    pollfd entries[2 * capacity];
-    int count = 0;
-    for (int i = 0; i < reads.count; ++i) {
-        entries[count++] = {reads.sockets[i], POLLIN, 0};
-    }
-    for (int i = 0; i < writes.count; ++i) {
-        entries[count++] = {writes.sockets[i], POLLOUT, 0};
-    }
-    int ready;
-    do {
-        ready = ::poll(entries, static_cast<nfds_t>(count), toPollTimeout(microseconds));
-    } while (ready < 0 && errno == EINTR);
-    const short failed = POLLERR | POLLHUP | POLLNVAL;
-    int n = 0;
-    for (int i = 0; i < reads.count; ++i, ++n) {
-        reads.ready[i] = ready > 0 && (entries[n].revents & (POLLIN | failed)) != 0;
-    }
-    for (int i = 0; i < writes.count; ++i, ++n) {
-        writes.ready[i] = ready > 0 && (entries[n].revents & (POLLOUT | failed)) != 0;
-    }
-    return ready < 0 ? -1 : ready;
-}
-
-SocketLibrary::SocketLibrary() = default;
-
-SocketLibrary::~SocketLibrary() = default;
 
 } // namespace ZARN

@@ -1,8 +1,6 @@
 #include "net/SocketCalls.h"
 
-#include "core/Exception.h"
-#include "net/SocketLibrary.h"
-#include "net/SocketSelector.h"
+#include "net/win32/SelectTimeout.h"
 
 #include <cstdio>
 #include <cstring>
@@ -98,19 +96,6 @@ NativeSocket acceptConnection(NativeSocket s, sockaddr_storage& peer, bool) {
     return ::accept(s, reinterpret_cast<sockaddr*>(&peer), &length);
 }
 
-namespace {
-
-timeval* toTimeval(long long microseconds, timeval& value) {
-    if (microseconds < 0) {
-        return nullptr;
-    }
-    value.tv_sec = static_cast<long>(microseconds / 1000000);
-    value.tv_usec = static_cast<long>(microseconds % 1000000);
-    return &value;
-}
-
-} // namespace
-
 int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
     fd_set set;
     FD_ZERO(&set);
@@ -139,39 +124,6 @@ int setIPv6Only(NativeSocket s, bool on) {
     DWORD value = on ? 1 : 0;
     return ::setsockopt(s, IPPROTO_IPV6, IPV6_V6ONLY, reinterpret_cast<const char*>(&value),
                         sizeof value);
-}
-
-int SocketSelector::wait(Set& reads, Set& writes, long long microseconds) {
-    fd_set readable, writable;
-    FD_ZERO(&readable);
-    FD_ZERO(&writable);
-    for (int i = 0; i < reads.count; ++i) {
-        FD_SET(reads.sockets[i], &readable);
-    }
-    for (int i = 0; i < writes.count; ++i) {
-        FD_SET(writes.sockets[i], &writable);
-    }
-    timeval limit;
-    int ready = ::select(capacity, &readable, &writable, nullptr, toTimeval(microseconds, limit));
-    for (int i = 0; i < reads.count; ++i) {
-        reads.ready[i] = ready > 0 && FD_ISSET(reads.sockets[i], &readable);
-    }
-    for (int i = 0; i < writes.count; ++i) {
-        writes.ready[i] = ready > 0 && FD_ISSET(writes.sockets[i], &writable);
-    }
-    return ready == SOCKET_ERROR ? -1 : ready;
-}
-
-SocketLibrary::SocketLibrary() {
-    WSADATA data;
-    int error = WSAStartup(MAKEWORD(2, 2), &data);
-    if (error != 0) {
-        throw InvalidSocketException("WSAStartup failed", error);
-    }
-}
-
-SocketLibrary::~SocketLibrary() {
-    WSACleanup();
 }
 
 } // namespace ZARN

@@ -1,5 +1,4 @@
 #include "system/FinalPath.h"
-#include "system/File.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,9 +13,9 @@ namespace ZARN {
 
 // GetFinalPathNameByHandleA: the kernel keeps the name of the descriptor's file with every link
 // resolved at open, and follows renames of the file and of the folders above it.
-bool File::getFinalPath(String& path) const {
+bool finalPathOf(NativeFile file, String& path) {
     char link[32];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", getHandle());
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", file);
     char buffer[PATH_MAX];
     ssize_t length = readlink(link, buffer, sizeof buffer);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) {

@@ -5,7 +5,6 @@
 
 #include <pthread.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -43,8 +42,6 @@ struct ThreadState {
 
 namespace {
 
-std::atomic<int> bodies{0};
-
 // Runs one Thread object's life on the calling OS thread: waits for start (or for the object
 // to be destroyed unstarted), runs it, tells the waiters and lets go of the state.
 void runOnce(ThreadState* state) {
@@ -69,7 +66,7 @@ void runOnce(ThreadState* state) {
     }
     state->changed.notify_all();
     state->letGo();
-    bodies.fetch_sub(1);
+    threadBodyEnds();
 }
 
 // OS threads that have finished one Thread and wait a while for the next, since creating a
@@ -84,7 +81,7 @@ public:
 
     // Gives state to an idle OS thread, or to a new one; the error of pthread_create, or 0.
     int run(ThreadState* state, unsigned stackSize) {
-        bodies.fetch_add(1); // counted from here, where the Thread's life begins
+        threadBodyBegins(); // counted from here, where the Thread's life begins
         if (stackSize == 0) {
             std::unique_lock<std::mutex> guard(lock);
             if (idle > static_cast<int>(waiting.size())) {
@@ -96,7 +93,7 @@ public:
         }
         int error = spawn(state, stackSize);
         if (error != 0) {
-            bodies.fetch_sub(1);
+            threadBodyEnds();
         }
         return error;
     }
@@ -159,10 +156,6 @@ private:
 };
 
 } // namespace
-
-int activeThreadBodies() {
-    return bodies.load();
-}
 
 Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
     int error = ThreadPool::instance().run(handle, stackSize);

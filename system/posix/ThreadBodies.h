@@ -7,4 +7,9 @@ namespace ZARN {
 // that what a thread does after run is over.
 int activeThreadBodies();
 
+// The pool's side of that count, from any thread: a Thread's life begins when the pool takes
+// it, and ends when its OS thread has let go of it (or the pool could not give it a thread).
+void threadBodyBegins();
+void threadBodyEnds();
+
 } // namespace ZARN

@@ -1,5 +1,4 @@
 #include "system/FinalPath.h"
-#include "system/File.h"
 #include "system/win32/WideName.h"
 
 #include <cstring>
@@ -8,16 +7,14 @@
 
 namespace ZARN {
 
-namespace {
-
 // GetFinalPathNameByHandleA without the "\\?\" prefix it puts in front of every answer, so that
 // the names of files and folders compare with the paths users write.
-bool finalPathOf(HANDLE handle, String& path) {
+bool finalPathOf(NativeFile file, String& path) {
     constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     std::vector<char> buffer(MAX_PATH);
     DWORD length = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        length = GetFinalPathNameByHandleA(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+        length = GetFinalPathNameByHandleA(file, buffer.data(), static_cast<DWORD>(buffer.size()),
                                            flags);
         if (length == 0) {
             return false;
@@ -37,12 +34,6 @@ bool finalPathOf(HANDLE handle, String& path) {
         name.erase(0, 4);
     }
     return path.set(name.c_str());
-}
-
-} // namespace
-
-bool File::getFinalPath(String& path) const {
-    return finalPathOf(getHandle(), path);
 }
 
 bool resolveFolder(const char* path, String& resolved) {
