@@ -110,8 +110,7 @@ ConnectResult TestClient::tryConnect(uint16_t port, const ConnectOptions& option
 uint16_t TestClient::getLocalPort() const {
     sockaddr_storage local = {};
     socklen_t length = sizeof local;
-    if (s == invalidSocket ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+    if (s == invalidSocket || ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
         return 0;
     }
     if (local.ss_family == AF_INET6) {
