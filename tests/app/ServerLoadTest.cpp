@@ -45,6 +45,11 @@ std::string requestLogging(std::size_t size, const std::string& root, std::strin
     return request + "\r\n";
 }
 
+// A GET of one of many clients: one that is refused or unanswered gives up soon.
+bool quickGet(uint16_t port, const std::string& path, HttpResponse& response) {
+    return TestClient(port, ConnectOptions().within(2000)).get(path, response, 2000);
+}
+
 // Clients that ask the server again and again, each on a thread of its own, half of them for a
 // file and half for a missing one, until the crowd goes. Failed requests (while the server is
 // stopped) are not counted.
@@ -56,8 +61,7 @@ public:
                 const std::string path = i % 2 == 0 ? "/notes.txt" : "/missing" + std::to_string(i);
                 while (!done) {
                     HttpResponse response;
-                    if (TestClient(port, ConnectOptions().within(2000)).get(path, response, 2000) &&
-                        response.status != 0) {
+                    if (quickGet(port, path, response) && response.status != 0) {
                         ++served;
                     }
                 }
@@ -164,8 +168,7 @@ TEST_F(ServerLoad, StartAfterTheClientsAreGoneLogsOnlyTheRestart) {
             clients.emplace_back([&] {
                 for (int n = 0; n < 25; ++n) {
                     HttpResponse response;
-                    TestClient(port, ConnectOptions().within(2000))
-                        .get("/notes.txt", response, 2000);
+                    quickGet(port, "/notes.txt", response);
                 }
             });
         }
