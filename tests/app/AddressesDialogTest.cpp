@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace ZARN::Driver;
-using namespace ZARN::EndToEnd;
+using namespace ZARN::test;
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-using namespace ZARN::Driver;
-namespace Fixture = DriverFixture;
+using namespace ZARN::test;
+namespace Fixture = ZARN::test::DriverFixture;
 
 namespace {
 

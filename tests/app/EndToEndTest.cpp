@@ -2,19 +2,18 @@
 // by the test, HTTP from another process, menu commands as WM_COMMAND, its windows read back.
 #include "ServerProgramTest.h"
 
-#include "HttpClient.h"
 #include "ListViewReader.h"
 #include "RegistryValues.h"
 #include "Wait.h"
 #include "WindowSearch.h"
+#include "support/TestClient.h"
 
 #include <commctrl.h>
 
 #include <string>
 #include <vector>
 
-using namespace ZARN::Driver;
-using namespace ZARN::EndToEnd;
+using namespace ZARN::test;
 
 namespace {
 
@@ -50,9 +49,8 @@ TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) 
     EXPECT_EQ(statusText(1), std::string("PORT: 80  DOCUMENT: ") + windows);
 
     // Port 80 may not be ours to bind; where it is, the Windows folder is served.
-    HttpClient client(80);
     HttpResponse response;
-    if (client.get("/win.ini", response)) {
+    if (TestClient(80).get("/win.ini", response)) {
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(statusText(0), "Running");
         EXPECT_EQ(logText().find("Bind failed."), std::string::npos);
@@ -70,9 +68,8 @@ TEST_F(EndToEnd, AnswersRequestsAndLogsTheirLinesAndResults) {
     EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
     EXPECT_EQ(logText(), "");
 
-    HttpClient client(port);
     HttpResponse index;
-    ASSERT_TRUE(client.get("/", index));
+    ASSERT_TRUE(TestClient(port).get("/", index));
     EXPECT_EQ(index.status, 200);
     EXPECT_EQ(index.body, indexText);
     EXPECT_EQ(index.head.substr(0, index.head.find("\r\nDate: ")),
@@ -83,32 +80,32 @@ TEST_F(EndToEnd, AnswersRequestsAndLogsTheirLinesAndResults) {
     EXPECT_NE(header(index, "Last-Modified").find(" GMT"), std::string::npos);
 
     HttpResponse notes;
-    ASSERT_TRUE(client.get("/notes.txt", notes));
+    ASSERT_TRUE(TestClient(port).get("/notes.txt", notes));
     EXPECT_EQ(notes.status, 200);
     EXPECT_EQ(header(notes, "Content-Type"), "text/plain");
     EXPECT_EQ(notes.body, notesText);
 
     HttpResponse page;
-    ASSERT_TRUE(client.get("/sub/page.html", page));
+    ASSERT_TRUE(TestClient(port).get("/sub/page.html", page));
     EXPECT_EQ(page.body, pageText);
 
     HttpResponse missing;
-    ASSERT_TRUE(client.get("/missing.html", missing));
+    ASSERT_TRUE(TestClient(port).get("/missing.html", missing));
     EXPECT_EQ(missing.head, "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n");
     EXPECT_EQ(missing.body, "Sorry, File Not Found");
 
     HttpResponse outside;
-    ASSERT_TRUE(client.get("/../root/index.html", outside));
+    ASSERT_TRUE(TestClient(port).get("/../root/index.html", outside));
     EXPECT_EQ(outside.status, 404);
 
     // HEAD and other methods: not logged, since their lines hold no GET.
     HttpResponse head;
-    ASSERT_TRUE(client.exchange("HEAD /notes.txt HTTP/1.0\r\n\r\n", head));
+    ASSERT_TRUE(TestClient(port).exchange("HEAD /notes.txt HTTP/1.0\r\n\r\n", head));
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.body, "");
     EXPECT_EQ(header(head, "Content-Length"), std::to_string(std::string(notesText).size()));
     HttpResponse post;
-    ASSERT_TRUE(client.exchange("POST / HTTP/1.0\r\n\r\n", post));
+    ASSERT_TRUE(TestClient(port).exchange("POST / HTTP/1.0\r\n\r\n", post));
     EXPECT_EQ(post.head + "\r\n" + post.body, "HTTP/1.0 400 Unsupported method\r\n\r\n");
 
     const std::string& root = documentRoot;
@@ -125,14 +122,13 @@ TEST_F(EndToEnd, AnswersRequestsAndLogsTheirLinesAndResults) {
 
 TEST_F(EndToEnd, StopRefusesConnectionsAndStartRestartsWithAFreshLog) {
     ASSERT_NO_FATAL_FAILURE(start());
-    HttpClient client(port);
     HttpResponse response;
-    ASSERT_TRUE(client.get("/", response));
+    ASSERT_TRUE(TestClient(port).get("/", response));
     ASSERT_TRUE(logReaches(1));
 
     ASSERT_TRUE(sendCommand(window, stopCommand));
     EXPECT_EQ(statusText(0), "Stopped");
-    EXPECT_EQ(client.tryConnect(), ConnectResult::refused);
+    EXPECT_EQ(TestClient::tryConnect(port), ConnectResult::refused);
     const std::string logged = logText();
     EXPECT_NE(logged.find("GET / HTTP/1.0"), std::string::npos);
     // A second Stop changes nothing.
@@ -144,27 +140,26 @@ TEST_F(EndToEnd, StopRefusesConnectionsAndStartRestartsWithAFreshLog) {
     EXPECT_EQ(statusText(0), "Running");
     EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
     EXPECT_TRUE(logBecomes(restartedText)) << logText();
-    ASSERT_TRUE(client.get("/notes.txt", response));
+    ASSERT_TRUE(TestClient(port).get("/notes.txt", response));
     EXPECT_EQ(response.body, notesText);
 
     // Start while running: the old listener goes, the new one takes the same port.
     ASSERT_TRUE(sendCommand(window, startCommand));
     EXPECT_TRUE(logBecomes(restartedText)) << logText();
-    ASSERT_TRUE(client.get("/notes.txt", response));
+    ASSERT_TRUE(TestClient(port).get("/notes.txt", response));
     EXPECT_EQ(response.status, 200);
 }
 
 TEST_F(EndToEnd, ClearEmptiesTheLogAndTheServerGoesOn) {
     ASSERT_NO_FATAL_FAILURE(start());
-    HttpClient client(port);
     HttpResponse response;
-    ASSERT_TRUE(client.get("/missing.html", response));
+    ASSERT_TRUE(TestClient(port).get("/missing.html", response));
     ASSERT_TRUE(waitUntil([&] { return logText().find("Failed to open") != std::string::npos; },
                           timeoutMs));
     ASSERT_TRUE(sendCommand(window, clearCommand));
     EXPECT_EQ(logText(), "");
     EXPECT_EQ(statusText(0), "Running");
-    ASSERT_TRUE(client.get("/", response));
+    ASSERT_TRUE(TestClient(port).get("/", response));
     EXPECT_EQ(response.status, 200);
     EXPECT_TRUE(waitUntil(
         [&] { return withoutTimes(logText()).rfind("<time> [127.0.0.1]  GET / ", 0) == 0; },
@@ -225,7 +220,7 @@ TEST_F(EndToEnd, ExitStopsTheServerSavesThePlacementAndEndsWithCode1) {
     std::string geometry;
     ASSERT_TRUE(RegistryValues::readString(windowsKey, "Geometry", geometry));
     EXPECT_EQ(geometry, "120 70 600 420");
-    EXPECT_EQ(HttpClient(port).tryConnect(), ConnectResult::refused);
+    EXPECT_EQ(TestClient::tryConnect(port), ConnectResult::refused);
 }
 
 TEST_F(EndToEnd, PlacementClosedWithTheCloseBoxIsRestoredOnTheNextStart) {

@@ -3,17 +3,17 @@
 // says "Stopped", and once the port is free, Start brings the server back.
 #include "SettingDialogTest.h"
 
-#include "HttpClient.h"
-#include "PortHolder.h"
 #include "Wait.h"
 #include "WindowSearch.h"
+#include "support/LocalNetwork.h"
+#include "support/PortHolder.h"
+#include "support/TestClient.h"
 
 #include <memory>
 #include <ostream>
 #include <string>
 
-using namespace ZARN::Driver;
-using namespace ZARN::EndToEnd;
+using namespace ZARN::test;
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
             break;
         case Route::settingsOk:
             ASSERT_NO_FATAL_FAILURE(start());
-            ASSERT_NO_FATAL_FAILURE(hold(HttpClient::findFreePort()));
+            ASSERT_NO_FATAL_FAILURE(hold(freePort()));
             ASSERT_NE(heldPort, port);
             ASSERT_NO_FATAL_FAILURE(open());
             ASSERT_NO_FATAL_FAILURE(type(std::to_string(heldPort), documentRoot));
@@ -79,8 +79,7 @@ TEST_P(HeldPort, SaysStoppedKeepsTheListenersWordsAndServesOnceThePortIsFree) {
     EXPECT_TRUE(logBecomes(expectedLog)) << logText();
     EXPECT_EQ(statusText(0), "Stopped");
     EXPECT_EQ(statusText(1), settings);
-    HttpClient client(heldPort);
-    EXPECT_EQ(client.tryConnect(), ConnectResult::refused);
+    EXPECT_EQ(TestClient::tryConnect(heldPort), ConnectResult::refused);
 
     // Start while the port is still held: the same once more, in a fresh log.
     ASSERT_TRUE(sendCommand(window, startCommand));
@@ -93,7 +92,7 @@ TEST_P(HeldPort, SaysStoppedKeepsTheListenersWordsAndServesOnceThePortIsFree) {
     EXPECT_EQ(statusText(1), settings);
     EXPECT_TRUE(logBecomes(restartedText)) << logText();
     HttpResponse response;
-    ASSERT_TRUE(client.get("/notes.txt", response));
+    ASSERT_TRUE(TestClient(heldPort).get("/notes.txt", response));
     EXPECT_EQ(response.body, notesText);
     // Nothing that the failed listeners left behind turns the running server "Stopped".
     EXPECT_TRUE(waitUntil([&] { return logText().find("Transfer completed") != std::string::npos; },

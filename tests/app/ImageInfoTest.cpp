@@ -8,7 +8,7 @@
 #include <cctype>
 #include <fstream>
 
-using namespace ZARN::Driver;
+using namespace ZARN::test;
 
 namespace {
 

@@ -4,7 +4,6 @@
 // again in prefixes whose screens have 144 and 192 (ZARN_LOGPIXELS, which the suite checks it
 // got): no label, field or button may be clipped or overlap another, the status bar's parts
 // must hold their texts, and the dialogs must fit on the 1024 x 768 screen.
-#include "HttpClient.h"
 #include "RegistryValues.h"
 #include "WindowSearch.h"
 #include "ZarnWebServer.h"
@@ -13,6 +12,7 @@
 #include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
 #include "resource.h"
+#include "support/LocalNetwork.h"
 
 #include <commctrl.h>
 #include <richedit.h>
@@ -26,7 +26,7 @@
 #include <vector>
 
 using namespace ZARN;
-using namespace ZARN::Driver;
+using namespace ZARN::test;
 
 namespace {
 
@@ -171,7 +171,7 @@ class Layout : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(RegistryValues::deleteTree(programKey));
-        const uint16_t port = HttpClient::findFreePort();
+        const uint16_t port = freePort();
         ASSERT_NE(port, 0);
         char windows[MAX_PATH] = "";
         ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);

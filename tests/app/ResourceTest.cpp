@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-using ZARN::Driver::programFolder;
+using ZARN::test::programFolder;
 
 namespace {
 

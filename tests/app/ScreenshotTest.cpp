@@ -8,16 +8,15 @@
 // popups black although their window surfaces hold what the program drew.
 #include "ServerProgramTest.h"
 
-#include "HttpClient.h"
 #include "RegistryValues.h"
 #include "Wait.h"
 #include "WindowSearch.h"
+#include "support/TestClient.h"
 
 #include <cstdlib>
 #include <string>
 
-using namespace ZARN::Driver;
-using namespace ZARN::EndToEnd;
+using namespace ZARN::test;
 
 namespace {
 
@@ -131,10 +130,9 @@ protected:
 TEST_F(Screenshots, MainWindowSettingsDialogVersionDialogAndAddressesDialog) {
     ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry", "40 40 640 360"));
     ASSERT_NO_FATAL_FAILURE(start());
-    HttpClient client(port);
     HttpResponse response;
     for (const char* path : {"/", "/notes.txt", "/sub/page.html", "/favicon.ico"}) {
-        ASSERT_TRUE(client.get(path, response)) << path;
+        ASSERT_TRUE(TestClient(port).get(path, response)) << path;
     }
     ASSERT_TRUE(waitUntil(
         [&] { return logText().find("Failed to open file") != std::string::npos; }, timeoutMs));

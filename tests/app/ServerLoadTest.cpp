@@ -2,10 +2,9 @@
 // clients are served and logged, and Exit while transfers are still running.
 #include "ServerProgramTest.h"
 
-#include "HttpClient.h"
-#include "RawConnection.h"
 #include "Wait.h"
 #include "WindowSearch.h"
+#include "support/TestClient.h"
 
 #include <atomic>
 #include <memory>
@@ -13,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-using namespace ZARN::Driver;
-using namespace ZARN::EndToEnd;
+using namespace ZARN::test;
 
 namespace {
 
@@ -47,6 +45,11 @@ std::string requestLogging(std::size_t size, const std::string& root, std::strin
     return request + "\r\n";
 }
 
+// A GET of one of many clients: one that is refused or unanswered gives up soon.
+bool quickGet(uint16_t port, const std::string& path, HttpResponse& response) {
+    return TestClient(port, ConnectOptions().within(2000)).get(path, response, 2000);
+}
+
 // Clients that ask the server again and again, each on a thread of its own, half of them for a
 // file and half for a missing one, until the crowd goes. Failed requests (while the server is
 // stopped) are not counted.
@@ -55,11 +58,10 @@ public:
     ClientCrowd(uint16_t port, int count) {
         for (int i = 0; i < count; ++i) {
             clients.emplace_back([this, port, i] {
-                HttpClient client(port, 2000);
                 const std::string path = i % 2 == 0 ? "/notes.txt" : "/missing" + std::to_string(i);
                 while (!done) {
                     HttpResponse response;
-                    if (client.get(path, response) && response.status != 0) {
+                    if (quickGet(port, path, response) && response.status != 0) {
                         ++served;
                     }
                 }
@@ -87,26 +89,26 @@ private:
 TEST_F(ServerLoad, TheLogIsEmptiedOnceItHolds102400Characters) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(sendCommand(window, clearCommand));
-    HttpClient client(port);
     HttpResponse response;
     std::string lastEntry;
 
     const std::size_t first = 60000;
-    ASSERT_TRUE(client.exchange(requestLogging(first, documentRoot, lastEntry), response));
+    ASSERT_TRUE(
+        TestClient(port).exchange(requestLogging(first, documentRoot, lastEntry), response));
     EXPECT_EQ(response.status, 404);
     ASSERT_TRUE(logReaches(first)) << logLength();
     EXPECT_EQ(logLength(), static_cast<long>(first));
 
     // Up to the limit exactly: nothing is cut, nothing emptied yet.
-    ASSERT_TRUE(
-        client.exchange(requestLogging(logLimit - first, documentRoot, lastEntry), response));
+    ASSERT_TRUE(TestClient(port).exchange(requestLogging(logLimit - first, documentRoot, lastEntry),
+                                          response));
     ASSERT_TRUE(logReaches(logLimit)) << logLength();
     const std::string full = logText();
     EXPECT_EQ(full.size(), logLimit);
     EXPECT_EQ(full.substr(full.size() - lastEntry.size()), lastEntry);
 
     // The next text finds the log full: the log then holds only what came after.
-    ASSERT_TRUE(client.get("/after.html", response));
+    ASSERT_TRUE(TestClient(port).get("/after.html", response));
     const std::string after = "<time> [127.0.0.1]  GET /after.html HTTP/1.0\r\n"
                               "    Failed to open file: " +
                               documentRoot + "\\after.html\r\n";
@@ -164,10 +166,9 @@ TEST_F(ServerLoad, StartAfterTheClientsAreGoneLogsOnlyTheRestart) {
         std::vector<std::thread> clients;
         for (int i = 0; i < 4; ++i) {
             clients.emplace_back([&] {
-                HttpClient client(port, 2000);
                 for (int n = 0; n < 25; ++n) {
                     HttpResponse response;
-                    client.get("/notes.txt", response);
+                    quickGet(port, "/notes.txt", response);
                 }
             });
         }
@@ -187,20 +188,24 @@ TEST_F(ServerLoad, ExitDuringLargeTransfersEndsCleanlyWithCode1) {
     ASSERT_NO_FATAL_FAILURE(writeLargeFile("large.bin", size));
     ASSERT_NO_FATAL_FAILURE(start());
 
-    std::vector<std::unique_ptr<RawConnection>> stalled;
+    // A small receive buffer, so that a reader that pauses soon holds up the server's sends.
+    const ConnectOptions smallWindow = ConnectOptions().withReceiveBuffer(4096).within(timeoutMs);
+    const std::string request = "GET /large.bin HTTP/1.0\r\n\r\n";
+    std::vector<std::unique_ptr<TestClient>> stalled;
     for (int i = 0; i < 3; ++i) {
-        stalled.push_back(std::make_unique<RawConnection>(port, timeoutMs));
-        ASSERT_TRUE(stalled.back()->isConnected());
-        ASSERT_TRUE(stalled.back()->send("GET /large.bin HTTP/1.0\r\n\r\n"));
-        ASSERT_TRUE(stalled.back()->receiveAtLeast(65536));
+        stalled.push_back(std::make_unique<TestClient>(port, smallWindow));
+        ASSERT_TRUE(stalled.back()->connected());
+        ASSERT_TRUE(stalled.back()->send(request, timeoutMs));
+        ASSERT_EQ(stalled.back()->receive(65536, timeoutMs).size(), 65536u);
     }
     std::atomic<int> drained{0};
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i) {
         readers.emplace_back([&] {
-            RawConnection reader(port, timeoutMs);
-            if (reader.send("GET /large.bin HTTP/1.0\r\n\r\n") && reader.receiveAtLeast(65536) &&
-                reader.receiveUntilClosed()) {
+            TestClient reader(port, smallWindow);
+            if (reader.send(request, timeoutMs) &&
+                reader.receive(65536, timeoutMs).size() == 65536 &&
+                reader.waitForClose(timeoutMs)) {
                 ++drained;
             }
         });
@@ -216,7 +221,7 @@ TEST_F(ServerLoad, ExitDuringLargeTransfersEndsCleanlyWithCode1) {
     EXPECT_EQ(drained, 3);
     // The program is gone, its connections with it.
     for (auto& connection : stalled) {
-        EXPECT_TRUE(connection->receiveUntilClosed());
-        EXPECT_LT(connection->getReceived(), size);
+        EXPECT_TRUE(connection->waitForClose(timeoutMs));
+        EXPECT_LT(connection->bytesReceived(), size);
     }
 }

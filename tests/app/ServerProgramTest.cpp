@@ -10,9 +10,7 @@
 #include <regex>
 #include <vector>
 
-namespace ZARN::EndToEnd {
-
-using namespace ZARN::Driver;
+namespace ZARN::test {
 
 namespace {
 
@@ -56,7 +54,7 @@ void ServerProgramTest::SetUp() {
     writeFile("notes.txt", notesText);
     writeFile("sub\\page.html", pageText);
 
-    port = HttpClient::findFreePort();
+    port = freePort();
     ASSERT_NE(port, 0);
     ASSERT_TRUE(RegistryValues::writeDword(portKey, "port", port));
     ASSERT_TRUE(RegistryValues::writeString(rootKey, "root", documentRoot));
@@ -187,4 +185,4 @@ void ServerProgramTest::removeTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
-} // namespace ZARN::EndToEnd
+} // namespace ZARN::test

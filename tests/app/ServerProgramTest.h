@@ -1,6 +1,7 @@
 #pragma once
 #include "DrivenProcess.h"
-#include "HttpClient.h"
+#include "support/LocalNetwork.h"
+#include "support/TestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ZARN::EndToEnd {
+namespace ZARN::test {
 
 // Where ZarnWebServer.exe keeps its settings (below HKEY_CURRENT_USER).
 constexpr const char* programKey = "Software\\Tolvirra\\Application\\ZarnWebServer";
@@ -79,7 +80,7 @@ protected:
 
     std::string programPath() const;
 
-    Driver::DrivenProcess program;
+    DrivenProcess program;
     HWND window = nullptr;
     HWND log = nullptr;
     HWND status = nullptr;
@@ -92,4 +93,4 @@ private:
     static void removeTree(const std::string& folder);
 };
 
-} // namespace ZARN::EndToEnd
+} // namespace ZARN::test

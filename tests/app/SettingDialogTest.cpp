@@ -1,17 +1,17 @@
 // The settings dialog of ZarnWebServer.exe, filled in and confirmed from outside.
 #include "SettingDialogTest.h"
 
-#include "HttpClient.h"
 #include "MessageBoxes.h"
 #include "RegistryValues.h"
 #include "Wait.h"
 #include "WindowSearch.h"
+#include "support/LocalNetwork.h"
+#include "support/TestClient.h"
 
 #include <string>
 #include <vector>
 
-using namespace ZARN::Driver;
-using namespace ZARN::EndToEnd;
+using namespace ZARN::test;
 
 TEST_F(SettingDialog, ShowsTheCurrentSettings) {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -38,7 +38,6 @@ TEST_F(SettingDialog, RejectedEntriesShowAnErrorAndChangeNothing) {
     };
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string before = stored();
-    HttpClient client(port);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.portText) + " / " + c.rootText);
         ASSERT_NO_FATAL_FAILURE(open());
@@ -55,7 +54,7 @@ TEST_F(SettingDialog, RejectedEntriesShowAnErrorAndChangeNothing) {
         EXPECT_EQ(statusText(0), "Running");
         EXPECT_EQ(statusText(1), "PORT: " + std::to_string(port) + "  DOCUMENT: " + documentRoot);
         HttpResponse response;
-        EXPECT_TRUE(client.get("/notes.txt", response));
+        EXPECT_TRUE(TestClient(port).get("/notes.txt", response));
         EXPECT_EQ(response.body, notesText);
         ASSERT_TRUE(clickButton(cancel));
         ASSERT_TRUE(dialogHidden());
@@ -91,10 +90,10 @@ TEST_F(SettingDialog, OkMovesTheServerToTheNewPortAndRootAndStoresBoth) {
         CloseHandle(file);
     }
     HttpResponse response;
-    ASSERT_TRUE(HttpClient(port).get("/", response));
+    ASSERT_TRUE(TestClient(port).get("/", response));
     ASSERT_TRUE(logReaches(1));
 
-    const uint16_t newPort = HttpClient::findFreePort();
+    const uint16_t newPort = freePort();
     ASSERT_NE(newPort, 0);
     ASSERT_NE(newPort, port);
     ASSERT_NO_FATAL_FAILURE(open());
@@ -106,8 +105,8 @@ TEST_F(SettingDialog, OkMovesTheServerToTheNewPortAndRootAndStoresBoth) {
     EXPECT_EQ(statusText(0), "Running");
     EXPECT_EQ(statusText(1), "PORT: " + std::to_string(newPort) + "  DOCUMENT: " + other);
     EXPECT_TRUE(logBecomes(restartedText)) << logText();
-    EXPECT_EQ(HttpClient(port).tryConnect(), ConnectResult::refused);
-    ASSERT_TRUE(HttpClient(newPort).get("/other.txt", response));
+    EXPECT_EQ(TestClient::tryConnect(port), ConnectResult::refused);
+    ASSERT_TRUE(TestClient(newPort).get("/other.txt", response));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, otherText);
     EXPECT_TRUE(waitUntil(
@@ -123,7 +122,7 @@ TEST_F(SettingDialog, OkMovesTheServerToTheNewPortAndRootAndStoresBoth) {
     program.terminate();
     ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_EQ(statusText(1), "PORT: " + std::to_string(newPort) + "  DOCUMENT: " + other);
-    ASSERT_TRUE(HttpClient(newPort).get("/other.txt", response));
+    ASSERT_TRUE(TestClient(newPort).get("/other.txt", response));
     EXPECT_EQ(response.body, otherText);
 }
 
@@ -131,7 +130,7 @@ TEST_F(SettingDialog, OkThatCannotStoreTheSettingsSaysSoAndStillRestartsWithThem
     ASSERT_TRUE(RegistryValues::denyWrites(rootKey));
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string other = makeFolder("other");
-    const uint16_t newPort = HttpClient::findFreePort();
+    const uint16_t newPort = freePort();
     ASSERT_NE(newPort, 0);
     ASSERT_NE(newPort, port);
     ASSERT_NO_FATAL_FAILURE(open());
@@ -146,7 +145,7 @@ TEST_F(SettingDialog, OkThatCannotStoreTheSettingsSaysSoAndStillRestartsWithThem
     EXPECT_EQ(statusText(0), "Running");
     EXPECT_EQ(statusText(1), settingsText(newPort, other));
     EXPECT_TRUE(logBecomes(restartedText)) << logText();
-    EXPECT_EQ(HttpClient(newPort).tryConnect(), ConnectResult::connected);
+    EXPECT_EQ(TestClient::tryConnect(newPort), ConnectResult::connected);
     EXPECT_TRUE(dismissMessageBox(box));
     // The port's key took its value; the root's kept the old one.
     EXPECT_EQ(stored(), std::to_string(newPort) + " " + documentRoot);
@@ -191,7 +190,7 @@ TEST_F(SettingDialog, TheListFoldersBoxFitsBelowTheFieldsAboveTheButtons) {
 TEST_F(SettingDialog, OkStoresTheListingAsADwordAndTheServerListsFromThen) {
     ASSERT_NO_FATAL_FAILURE(start());
     HttpResponse response;
-    ASSERT_TRUE(HttpClient(port).get("/sub/", response));
+    ASSERT_TRUE(TestClient(port).get("/sub/", response));
     EXPECT_EQ(response.status, 404) << "no index.html there, and listing is off at first";
 
     for (bool on : {true, false}) {
@@ -206,7 +205,7 @@ TEST_F(SettingDialog, OkStoresTheListingAsADwordAndTheServerListsFromThen) {
         DWORD stored = 7;
         EXPECT_TRUE(RegistryValues::readDword(rootKey, "listing", stored));
         EXPECT_EQ(stored, on ? 1u : 0u);
-        ASSERT_TRUE(HttpClient(port).get("/sub/", response));
+        ASSERT_TRUE(TestClient(port).get("/sub/", response));
         EXPECT_EQ(response.status, on ? 200 : 404);
         EXPECT_EQ(response.body.find("<a href=\"page.html\">page.html</a>") != std::string::npos,
                   on)
@@ -218,7 +217,7 @@ TEST_F(SettingDialog, AStoredListingIsShownAndUsedAtStart) {
     ASSERT_TRUE(RegistryValues::writeDword(rootKey, "listing", 1));
     ASSERT_NO_FATAL_FAILURE(start());
     HttpResponse response;
-    ASSERT_TRUE(HttpClient(port).get("/sub/", response));
+    ASSERT_TRUE(TestClient(port).get("/sub/", response));
     EXPECT_EQ(response.status, 200);
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(listingChecked());
@@ -277,7 +276,7 @@ TEST_F(SettingDialog, OkStoresTheLogFileAsATextAndTheFileHoldsWhatTheLogShows) {
 
     HttpResponse response;
     for (const char* target : {"/notes.txt", "/missing.txt", "/"}) {
-        ASSERT_TRUE(HttpClient(port).get(target, response));
+        ASSERT_TRUE(TestClient(port).get(target, response));
     }
     EXPECT_TRUE(waitUntil(
         [&] {
@@ -296,7 +295,7 @@ TEST_F(SettingDialog, OkStoresTheLogFileAsATextAndTheFileHoldsWhatTheLogShows) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(windowText(logField), path);
-    ASSERT_TRUE(HttpClient(port).get("/notes.txt", response));
+    ASSERT_TRUE(TestClient(port).get("/notes.txt", response));
     EXPECT_TRUE(waitUntil([&] { return fileText(path) == kept + logText(); }, timeoutMs))
         << fileText(path);
 }
@@ -304,7 +303,8 @@ TEST_F(SettingDialog, OkStoresTheLogFileAsATextAndTheFileHoldsWhatTheLogShows) {
 // of this computer that it then refuses.
 TEST_F(SettingDialog, OkStoresThisComputerOnlyAsADwordAndTheServerListensOnLoopbackOnly) {
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(HttpClient(port, timeoutMs, 0x7F000002).tryConnect(), ConnectResult::connected)
+    EXPECT_EQ(TestClient::tryConnect(port, ConnectOptions().to("127.0.0.2").within(timeoutMs)),
+              ConnectResult::connected)
         << "everyone on the network at first";
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
@@ -319,9 +319,9 @@ TEST_F(SettingDialog, OkStoresThisComputerOnlyAsADwordAndTheServerListensOnLoopb
         EXPECT_TRUE(RegistryValues::readDword(portKey, "localOnly", stored));
         EXPECT_EQ(stored, on ? 1u : 0u);
         HttpResponse response;
-        ASSERT_TRUE(HttpClient(port).get("/sub/page.html", response)) << "127.0.0.1 is served";
+        ASSERT_TRUE(TestClient(port).get("/sub/page.html", response)) << "127.0.0.1 is served";
         EXPECT_EQ(response.status, 200);
-        EXPECT_EQ(HttpClient(port, timeoutMs, 0x7F000002).tryConnect(),
+        EXPECT_EQ(TestClient::tryConnect(port, ConnectOptions().to("127.0.0.2").within(timeoutMs)),
                   on ? ConnectResult::refused : ConnectResult::connected);
     }
 }
@@ -347,7 +347,7 @@ TEST_P(StoredThisComputerOnly, IsShownAndUsedAtStart) {
     ASSERT_TRUE(c.asText ? RegistryValues::writeString(portKey, "localOnly", "1")
                          : RegistryValues::writeDword(portKey, "localOnly", c.value));
     ASSERT_NO_FATAL_FAILURE(start());
-    EXPECT_EQ(HttpClient(port, timeoutMs, 0x7F000002).tryConnect(),
+    EXPECT_EQ(TestClient::tryConnect(port, ConnectOptions().to("127.0.0.2").within(timeoutMs)),
               c.on ? ConnectResult::refused : ConnectResult::connected);
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(localOnlyChecked(), c.on);

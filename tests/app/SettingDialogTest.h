@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ZARN::EndToEnd {
+namespace ZARN::test {
 
 constexpr const char* dialogCaption = "Server Setting";
 
@@ -16,21 +16,21 @@ class SettingDialog : public ServerProgramTest {
 protected:
     // Opens the dialog and finds its fields and buttons.
     void open() {
-        ASSERT_TRUE(Driver::postCommand(window, settingCommand));
+        ASSERT_TRUE(postCommand(window, settingCommand));
         dialog = waitForWindow(dialogCaption);
         ASSERT_NE(dialog, nullptr);
-        std::vector<HWND> fields = Driver::findChildren(dialog, {0, "Edit"});
+        std::vector<HWND> fields = findChildren(dialog, {0, "Edit"});
         ASSERT_EQ(fields.size(), 3u);
         portField = fields[0];
         rootField = fields[1];
         logField = fields[2];
         ok = GetDlgItem(dialog, IDOK);
         cancel = GetDlgItem(dialog, IDCANCEL);
-        ASSERT_EQ(Driver::windowText(ok), "OK");
-        ASSERT_EQ(Driver::windowText(cancel), "Cancel");
-        listingBox = Driver::findChild(dialog, {0, "Button", "List folders"});
+        ASSERT_EQ(windowText(ok), "OK");
+        ASSERT_EQ(windowText(cancel), "Cancel");
+        listingBox = findChild(dialog, {0, "Button", "List folders"});
         ASSERT_NE(listingBox, nullptr);
-        localOnlyBox = Driver::findChild(dialog, {0, "Button", "This computer only"});
+        localOnlyBox = findChild(dialog, {0, "Button", "This computer only"});
         ASSERT_NE(localOnlyBox, nullptr);
     }
 
@@ -39,23 +39,22 @@ protected:
     static bool isChecked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
     void type(const std::string& portText, const std::string& rootText) {
-        ASSERT_TRUE(Driver::setWindowText(portField, portText));
-        ASSERT_TRUE(Driver::setWindowText(rootField, rootText));
+        ASSERT_TRUE(setWindowText(portField, portText));
+        ASSERT_TRUE(setWindowText(rootField, rootText));
     }
 
     bool dialogHidden() const {
-        return Driver::waitForNoTopLevelWindow(
-            {program.getProcessId(), nullptr, dialogCaption, true}, timeoutMs);
+        return waitForNoTopLevelWindow({program.getProcessId(), nullptr, dialogCaption, true},
+                                       timeoutMs);
     }
 
     // What the registry holds for the port and the root, as one text.
     static std::string stored() {
         DWORD value = 0;
         std::string root;
-        std::string portText = Driver::RegistryValues::readDword(portKey, "port", value)
-                                   ? std::to_string(value)
-                                   : "none";
-        if (!Driver::RegistryValues::readString(rootKey, "root", root)) {
+        std::string portText =
+            RegistryValues::readDword(portKey, "port", value) ? std::to_string(value) : "none";
+        if (!RegistryValues::readString(rootKey, "root", root)) {
             root = "none";
         }
         return portText + " " + root;
@@ -71,4 +70,4 @@ protected:
     HWND localOnlyBox = nullptr;
 };
 
-} // namespace ZARN::EndToEnd
+} // namespace ZARN::test

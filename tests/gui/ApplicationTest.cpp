@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

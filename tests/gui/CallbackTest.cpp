@@ -8,7 +8,7 @@
 #include <commctrl.h>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 TEST(Event, CommandAccessorsReadTheWords) {
     Event accelerator(WM_COMMAND, 0x00010005, 0);

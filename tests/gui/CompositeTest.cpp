@@ -9,7 +9,7 @@
 #include <memory>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

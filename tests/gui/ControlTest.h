@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ZARN::Test {
+namespace ZARN::test {
 
 // A hidden top-level composite that parents the controls of a test.
 struct ControlFrame {
@@ -54,4 +54,4 @@ inline SIZE labelSize(const char* text, HFONT font) {
     return SIZE{extent.cx + 2 * letter.cy, letter.cy + 10};
 }
 
-} // namespace ZARN::Test
+} // namespace ZARN::test

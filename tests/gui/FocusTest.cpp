@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace ZARN::Test {
+namespace ZARN::test {
 
 // The program's Application, made by the test main.
 extern Application* application;
@@ -77,4 +77,4 @@ inline Args& frameArgs(Args& args, int width = 400, int height = 300) {
         .set(Names::height, height);
 }
 
-} // namespace ZARN::Test
+} // namespace ZARN::test

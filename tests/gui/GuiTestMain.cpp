@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace ZARN::Test {
+namespace ZARN::test {
 Application* application = nullptr;
 }
 
@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
     ZARN::Application::startup(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(),
                                SW_SHOWNORMAL);
     ZARN::Application application("gui_tests", argc, argv);
-    ZARN::Test::application = &application;
+    ZARN::test::application = &application;
     return RUN_ALL_TESTS();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

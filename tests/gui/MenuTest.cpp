@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 TEST(MenuBar, LoadsTheMenuResourceWhateverTheCaseOfItsName) {
     ControlFrame frame;

@@ -13,7 +13,7 @@
 #include <memory>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace ZARN::Test {
+namespace ZARN::test {
 
 // A view that records the messages it has handlers for.
 class RecordingView : public View {
@@ -49,4 +49,4 @@ public:
     LRESULT answer = 0;
 };
 
-} // namespace ZARN::Test
+} // namespace ZARN::test

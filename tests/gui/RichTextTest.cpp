@@ -7,7 +7,7 @@
 #include <richedit.h>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

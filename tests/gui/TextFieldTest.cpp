@@ -11,7 +11,7 @@
 #include <vector>
 
 using namespace ZARN;
-using namespace ZARN::Test;
+using namespace ZARN::test;
 
 namespace {
 

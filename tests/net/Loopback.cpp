@@ -1,6 +1,6 @@
 #include "Loopback.h"
 
-namespace ZARN {
+namespace ZARN::test {
 
 void LoopbackTest::SetUp() {
     ASSERT_EQ(listener.bind(InetAddress(0, 0x7F000001)), 0);
@@ -10,7 +10,8 @@ void LoopbackTest::SetUp() {
 }
 
 std::unique_ptr<SocketStream> LoopbackTest::connect(TestClient& client, int clientReceiveBuffer) {
-    if (!client.connect(port, clientReceiveBuffer)) {
+    if (client.connect(port, ConnectOptions().withReceiveBuffer(clientReceiveBuffer)) !=
+        ConnectResult::connected) {
         ADD_FAILURE() << "the client could not connect to port " << port;
         return nullptr;
     }
@@ -29,4 +30,4 @@ std::unique_ptr<SocketStream> LoopbackTest::acceptWithin(int milliseconds, InetA
     return std::unique_ptr<SocketStream>(listener.accept(peer != nullptr ? *peer : ignored));
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -1,12 +1,12 @@
 #pragma once
-#include "TestClient.h"
 #include "net/SocketStream.h"
+#include "support/TestClient.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // A listening stream on 127.0.0.1 at a port the system picked, and connections to it whose
 // server ends are the streams under test.
@@ -26,4 +26,4 @@ protected:
     uint16_t port = 0;
 };
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 TEST(SocketSelector, AddReadAnswersTheIndexAndKeepsOneEntryPerDescriptor) {
     SocketStream a, b;
@@ -81,7 +82,7 @@ TEST_F(SocketSelectorLoopback, SelectReportsWhichStreamsAreReady) {
     EXPECT_FALSE(selector.isReadable(b.get()));
 
     TestClient clientC;
-    ASSERT_TRUE(clientC.connect(port));
+    ASSERT_EQ(clientC.connect(port), ConnectResult::connected);
     selector.clear();
     selector.addRead(&listener);
     selector.addRead(b.get());

@@ -1,7 +1,7 @@
 #include "net/SocketStream.h"
 
 #include "Loopback.h"
-#include "NetTestPlatform.h"
+#include "support/CpuTime.h"
 #include "system/Clock.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "net/SocketStream.h"
 
 #include "Loopback.h"
-#include "NetTestPlatform.h"
+#include "support/CpuTime.h"
 #include "system/Clock.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <thread>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(SocketStreamTransfer, SendToAPeerThatIsGoneEndsShortWithoutWaitingForTheL
     TestClient client;
     auto server = connect(client);
     ASSERT_NE(server, nullptr);
-    client.abort();
+    client.reset();
     ASSERT_TRUE(server->waitReadable(server->getSocket(), enough * 1000LL));
     std::string data = pattern(8 * 1024 * 1024);
     uint64_t before = monotonicMilliseconds();
@@ -202,6 +203,6 @@ TEST_F(SocketStreamTransfer, AListenerIsReadableWhenAConnectionWaits) {
     NativeSocket s = listener.getSocket();
     EXPECT_FALSE(listener.waitReadable(s, 50000));
     TestClient client;
-    ASSERT_TRUE(client.connect(port));
+    ASSERT_EQ(client.connect(port), ConnectResult::connected);
     EXPECT_TRUE(listener.waitReadable(s, enough * 1000LL));
 }

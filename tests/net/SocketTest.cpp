@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 TEST(Socket, AFamilyTheSystemDoesNotKnowFailsToCreate) {
     try {
@@ -92,13 +93,13 @@ TEST_F(SocketLoopback, AcceptOnANonBlockingListenerWithNothingWaitingThrows) {
     }
     // The listener still works once a client comes.
     TestClient client;
-    ASSERT_TRUE(client.connect(port));
+    ASSERT_EQ(client.connect(port), ConnectResult::connected);
     EXPECT_NE(acceptWithin(enough), nullptr);
 }
 
 TEST_F(SocketLoopback, AcceptTellsThePeersAddress) {
     TestClient client;
-    ASSERT_TRUE(client.connect(port));
+    ASSERT_EQ(client.connect(port), ConnectResult::connected);
     InetAddress peer;
     auto server = acceptWithin(enough, &peer);
     ASSERT_NE(server, nullptr);

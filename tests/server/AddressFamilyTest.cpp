@@ -53,9 +53,9 @@ TEST_P(LoopbackReach, AGetIsServedAndLoggedWithTheClientsAddress) {
         EXPECT_EQ(listener->getSocketCount(), localOnly ? 2 : 1)
             << "everyone: one dual-stack socket; this computer only: 127.0.0.1 and ::1";
     }
-    TestClient connection(port, client);
+    TestClient connection(port, ConnectOptions().to(client));
     ASSERT_TRUE(connection.connected());
-    ASSERT_TRUE(connection.sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(connection.send("GET /a.txt HTTP/1.0\r\n\r\n"));
     std::string answer = connection.receiveAll();
     EXPECT_EQ(answer.substr(answer.size() >= 6 ? answer.size() - 6 : 0), "alpha\n");
     ASSERT_TRUE(context->waitForLog(2));
@@ -82,10 +82,10 @@ TEST_F(ServerFixture, ThisComputerOnlyRefusesEveryAddressButTheLoopbackOnes) {
         ASSERT_NO_FATAL_FAILURE(startServer());
         for (const std::string& address : others) {
             SCOPED_TRACE(address);
-            TestClient connection(port, address);
+            TestClient connection(port, ConnectOptions().to(address));
             EXPECT_EQ(connection.connected(), !local);
         }
-        TestClient loopback(port, std::string("127.0.0.1"));
+        TestClient loopback(port, ConnectOptions().to("127.0.0.1"));
         EXPECT_TRUE(loopback.connected());
         loopback.close();
         stopServer();

@@ -154,7 +154,7 @@ TEST_F(ServerFixture, LoneLineFeedsDoNotEndTheHead) {
     folder.write("a.txt", "alpha\n");
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /a.txt HTTP/1.0\n\n"));
+    ASSERT_TRUE(client.send("GET /a.txt HTTP/1.0\n\n"));
     EXPECT_EQ(client.receive(1, 300), "") << "no line is complete yet";
     // The client's half-close ends the head; the whole answer still goes out.
     client.shutdownSending();

@@ -110,7 +110,7 @@ TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient)
     listener.reset();
     EXPECT_TRUE(waitForHandlers(*context->getLink(), held, 2000)) << "the held ones live on";
     for (auto& client : silent) {
-        ASSERT_TRUE(client->sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
+        ASSERT_TRUE(client->send("GET /a.txt HTTP/1.0\r\n\r\n"));
         EXPECT_NE(client->receiveAll().find("alpha"), std::string::npos);
     }
 }
@@ -148,12 +148,12 @@ TEST_F(ServerFixture, StoppingTheListenerLetsARunningTransferFinish) {
     folder.write("big.bin", pattern(bigSize));
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
     std::string first = client.receive(65536);
     std::size_t headLength = first.find("\r\n\r\n") + 4;
     ASSERT_GT(headLength, 4u);
     stopServer();
-    int64_t rest = client.drainAll();
+    int64_t rest = client.drain();
     ASSERT_GE(rest, 0);
     EXPECT_EQ(first.size() + static_cast<uint64_t>(rest) - headLength, bigSize);
     EXPECT_TRUE(waitForLogText(*context, "    Transfer completed " + folder.path() + sep +
@@ -165,7 +165,7 @@ TEST_F(ServerFixture, AClientThatLeavesDuringTheTransferIsLoggedAsAborted) {
     startServer();
     {
         TestClient client(port);
-        ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+        ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
         ASSERT_EQ(client.receive(65536).size(), 65536u);
     }
     EXPECT_TRUE(
@@ -177,7 +177,7 @@ TEST_F(ServerFixture, BytesSentAfterTheHeadAreDroppedAndTheTransferGoesOn) {
     folder.write("f.bin", body);
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /f.bin HTTP/1.0\r\n\r\n" + std::string(10000, 'z')));
+    ASSERT_TRUE(client.send("GET /f.bin HTTP/1.0\r\n\r\n" + std::string(10000, 'z')));
     std::string response = client.receiveAll();
     std::size_t bodyAt = response.find("\r\n\r\n");
     ASSERT_NE(bodyAt, std::string::npos);
@@ -190,7 +190,7 @@ TEST_F(ServerFixture, ATransferWithoutProgressIsAborted) {
     limits.stallSeconds = 1;
     startServer(limits);
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
     // The client reads nothing more: the socket buffers fill and the transfer stalls.
     EXPECT_TRUE(waitForLogText(
         *context, "    Transfer aborted " + folder.path() + sep + "big.bin\r\n", 15000));
@@ -203,7 +203,7 @@ TEST_F(ServerFixture, AHeadThatIsNotCompleteInTimeIsClosedUnanswered) {
     startServer(limits);
     TestClient silent(port);
     TestClient slow(port);
-    ASSERT_TRUE(slow.sendAll("GET /a.txt HTTP/1.0\r\n"));
+    ASSERT_TRUE(slow.send("GET /a.txt HTTP/1.0\r\n"));
     // Others are served meanwhile.
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
     uint64_t start = monotonicMilliseconds();
@@ -240,7 +240,7 @@ TEST_F(ServerFixture, ConnectionsBeyondTheHandlerLimitWaitForAFreeHandler) {
     ASSERT_EQ(context->getLink()->activeHandlers(), 2);
     TestClient waiting(port);
     ASSERT_TRUE(waiting.connected()) << "the connection waits in the backlog";
-    ASSERT_TRUE(waiting.sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(waiting.send("GET /a.txt HTTP/1.0\r\n\r\n"));
     EXPECT_EQ(waiting.receive(1, 300), "") << "not served while both handlers are busy";
     first->shutdownSending(); // its handler answers and ends
     EXPECT_NE(waiting.receiveAll().find("alpha"), std::string::npos);
@@ -250,13 +250,13 @@ TEST_F(ServerFixture, HandlersOutlivingTheirOwnerNoLongerUseIt) {
     folder.write("big.bin", pattern(bigSize));
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
     std::string first = client.receive(65536);
     ASSERT_EQ(first.size(), 65536u);
     std::shared_ptr<ContextLink> link = context->getLink();
     stopServer();
     context.reset(); // the owner goes while its handler is still sending
-    int64_t rest = client.drainAll();
+    int64_t rest = client.drain();
     EXPECT_EQ(first.size() + static_cast<uint64_t>(rest) - (first.find("\r\n\r\n") + 4), bigSize);
     EXPECT_TRUE(link->waitForHandlersBelow(1, 10000));
     link->appendLog("dropped\r\n"); // a late call after the owner is gone is a no-op
@@ -272,10 +272,10 @@ TEST_F(ServerFixture, FilesOf2GiBAndMoreAreSentWhole) {
     EXPECT_NE(head.find("\r\nContent-Length: 2147484648\r\n"), std::string::npos) << head;
 
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /huge.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /huge.bin HTTP/1.0\r\n\r\n"));
     std::string first = client.receive(4096);
     std::size_t headLength = first.find("\r\n\r\n") + 4;
-    int64_t rest = client.drainAll(60000);
+    int64_t rest = client.drain(60000);
     ASSERT_GE(rest, 0);
     EXPECT_EQ(first.size() - headLength + static_cast<uint64_t>(rest), size);
     EXPECT_TRUE(waitForLogText(*context, "    Transfer completed " + folder.path() + sep +

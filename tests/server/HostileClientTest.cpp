@@ -13,7 +13,8 @@ using namespace ZARN::test;
 namespace {
 
 const std::string sep = std::string(1, '\\');
-constexpr uint32_t otherAddress = 0x7F000002; // 127.0.0.2: another client on this machine
+// Another client on this machine.
+const ConnectOptions fromOtherAddress = ConnectOptions().from("127.0.0.2");
 
 bool waitForLogText(TestContext& context, const std::string& expected, int milliseconds) {
     uint64_t deadline = monotonicMilliseconds() + static_cast<uint64_t>(milliseconds);
@@ -43,7 +44,7 @@ TEST_F(ServerFixture, ClientsThatHangUpAtOnceOrResetLeaveTheServerServing) {
     startServer();
     for (int round = 0; round < 30; ++round) {
         TestClient client(port);
-        ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+        ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
         if (round % 2 == 0) {
             client.reset();
         }
@@ -58,10 +59,10 @@ TEST_F(ServerFixture, AHalfCloseAfterTheRequestStillGetsTheWholeFile) {
     ASSERT_TRUE(folder.writeSparse("five.bin", size));
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /five.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /five.bin HTTP/1.0\r\n\r\n"));
     client.shutdownSending();
     std::string first = client.receive(4096);
-    int64_t rest = client.drainAll();
+    int64_t rest = client.drain();
     ASSERT_GE(rest, 0);
     EXPECT_EQ(first.size() + static_cast<uint64_t>(rest) - (first.find("\r\n\r\n") + 4), size);
     EXPECT_TRUE(waitForLogText(
@@ -76,7 +77,7 @@ TEST_F(ServerFixture, ATrickleFromAClientThatNeverReadsDoesNotHoldTheTransfer) {
     limits.stallSeconds = 1;
     startServer(limits);
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
     std::atomic<bool> done{false};
     std::thread trickle([&] {
         for (int i = 0; i < 40 && !done; ++i) {
@@ -96,7 +97,7 @@ TEST_F(ServerFixture, AnUploadDuringATransferIsReadOnlyUpToABound) {
     ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(client.send("GET /big.bin HTTP/1.0\r\n\r\n"));
     const std::string chunk(65536, 'u');
     std::size_t taken = client.sendUntilBlocked(chunk, 256u << 20, 1000);
     // The socket buffers of both ends hold a few MiB at most; a server that kept reading
@@ -112,12 +113,12 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     startServer(limits);
     std::vector<std::unique_ptr<TestClient>> idle;
     for (int i = 0; i < 3; ++i) {
-        idle.push_back(std::make_unique<TestClient>(port, otherAddress));
+        idle.push_back(std::make_unique<TestClient>(port, fromOtherAddress));
         ASSERT_TRUE(idle.back()->connected());
     }
     ASSERT_TRUE(waitForHandlers(*context->getLink(), 3, 2000));
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 3);
-    TestClient beyond(port, otherAddress);
+    TestClient beyond(port, fromOtherAddress);
     EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "its newest is closed";
 
     uint64_t start = monotonicMilliseconds();
@@ -126,8 +127,8 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
 
     idle[0].reset();
     ASSERT_TRUE(waitForHandlers(*context->getLink(), 2, 2000));
-    TestClient again(port, otherAddress);
-    ASSERT_TRUE(again.sendAll("GET /a.txt HTTP/1.0\r\n\r\n"));
+    TestClient again(port, fromOtherAddress);
+    ASSERT_TRUE(again.send("GET /a.txt HTTP/1.0\r\n\r\n"));
     EXPECT_EQ(bodyOf(again.receiveAll()), "alpha\n") << "a freed share is used again";
 }
 
@@ -140,11 +141,11 @@ TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) 
     startServer(limits);
     std::vector<std::unique_ptr<TestClient>> held;
     for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<TestClient>(port, otherAddress));
+        held.push_back(std::make_unique<TestClient>(port, fromOtherAddress));
         ASSERT_TRUE(held.back()->connected());
         ASSERT_TRUE(waitForHandlers(*context->getLink(), i + 1, 2000)) << "connection " << i + 1;
     }
-    TestClient beyond(port, otherAddress);
+    TestClient beyond(port, fromOtherAddress);
     EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "half are busy now";
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 4);
 }
@@ -153,7 +154,7 @@ TEST_F(ServerFixture, AbortingTheHandlersEndsTheirTransfersAtOnce) {
     ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer();
     TestClient reader(port);
-    ASSERT_TRUE(reader.sendAll("GET /big.bin HTTP/1.0\r\n\r\n"));
+    ASSERT_TRUE(reader.send("GET /big.bin HTTP/1.0\r\n\r\n"));
     ASSERT_EQ(reader.receive(4096).size(), 4096u); // the transfer runs, then stalls
     stopServer();
     uint64_t start = monotonicMilliseconds();

@@ -307,7 +307,7 @@ TEST_F(ServerFixture, APartThatTheClientLeavesIsAborted) {
     ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer();
     TestClient client(port);
-    ASSERT_TRUE(client.sendAll(get("Range: bytes=1000-\r\n", "big.bin")));
+    ASSERT_TRUE(client.send(get("Range: bytes=1000-\r\n", "big.bin")));
     std::string start = client.receive(4096);
     EXPECT_EQ(start.rfind("HTTP/1.0 206 Partial Content\r\n", 0), 0u) << start;
     EXPECT_NE(start.find("\r\nContent-Length: 67107864\r\nContent-Range: bytes 1000-67108863/"

@@ -1,7 +1,9 @@
 #pragma once
 #include "server/HTTPListener.h"
+#include "support/LocalNetwork.h"
+#include "support/ScratchFolder.h"
+#include "support/TestClient.h"
 #include "support/TestContext.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +55,7 @@ protected:
     std::string exchange(const std::string& request) {
         TestClient client(port);
         EXPECT_TRUE(client.connected());
-        EXPECT_TRUE(client.sendAll(request));
+        EXPECT_TRUE(client.send(request));
         return client.receiveAll();
     }
 

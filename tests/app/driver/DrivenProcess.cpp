@@ -1,6 +1,6 @@
 #include "DrivenProcess.h"
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 DrivenProcess::~DrivenProcess() {
     terminate();
@@ -63,4 +63,4 @@ std::string programFolder() {
     return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // A program started by a test in the test's own Wine prefix (so it sees the same registry and
 // desktop). One that is still running when the object goes is terminated, so that a failed
@@ -39,4 +39,4 @@ private:
 // The folder of the running test program, with its trailing backslash.
 std::string programFolder();
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 namespace {
 
@@ -107,4 +107,4 @@ bool ImageInfo::read(const std::string& path) {
     return true;
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // What the header of an executable file says about how it runs: for checking that a program is
 // a 32-bit GUI program that needs no DLL beyond the system's own.
@@ -18,4 +18,4 @@ struct ImageInfo {
     bool read(const std::string& path);
 };
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

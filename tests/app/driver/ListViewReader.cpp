@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool ListViewReader::getRows(int columns, std::vector<std::vector<std::string>>&
     return true;
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // Reads a list view ("SysListView32") of another process: rows, cells and column titles.
 class ListViewReader {
@@ -28,4 +28,4 @@ private:
     DWORD timeoutMs;
 };
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

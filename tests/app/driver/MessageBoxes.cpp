@@ -3,7 +3,7 @@
 #include "Wait.h"
 #include "WindowSearch.h"
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 namespace {
 
@@ -38,4 +38,4 @@ bool dismissMessageBox(HWND box, int buttonId, DWORD timeoutMs) {
     return waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, timeoutMs);
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

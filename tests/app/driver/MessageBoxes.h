@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // A message box (MessageBoxA) of the process with the caption, waiting up to timeoutMs for it
 // to appear; null when none did.
@@ -14,4 +14,4 @@ std::string messageBoxText(HWND box);
 // for the box to be gone.
 bool dismissMessageBox(HWND box, int buttonId = IDOK, DWORD timeoutMs = 5000);
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

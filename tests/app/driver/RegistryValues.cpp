@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace ZARN::Driver::RegistryValues {
+namespace ZARN::test::RegistryValues {
 
 namespace {
 
@@ -108,4 +108,4 @@ bool denyWrites(const char* keyPath) {
     return denied;
 }
 
-} // namespace ZARN::Driver::RegistryValues
+} // namespace ZARN::test::RegistryValues

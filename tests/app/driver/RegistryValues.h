@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // Values below HKEY_CURRENT_USER of the test's Wine prefix, which is also the registry of every
 // program the test starts. Writes create the key; every call opens and closes it, so nothing
@@ -23,4 +23,4 @@ bool denyWrites(const char* keyPath);
 
 } // namespace RegistryValues
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -1,6 +1,6 @@
 #include "RemoteMemory.h"
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 RemoteMemory::RemoteMemory(HWND window, std::size_t size) : size(size) {
     DWORD processId = 0;
@@ -37,4 +37,4 @@ bool RemoteMemory::read(std::size_t offset, void* data, std::size_t length) cons
            ReadProcessMemory(process, at(offset), data, length, &copied) && copied == length;
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // A block of memory inside the process that owns a window. Common-control messages that carry
 // a pointer (SB_GETTEXTA, LVM_GETITEMTEXTA, ...) are not carried across processes: the control
@@ -36,4 +36,4 @@ private:
     std::size_t size = 0;
 };
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string StatusBarReader::text(int part) const {
     return getText(part, result) ? result : std::string();
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // Reads a status bar ("msctls_statusbar32") of another process.
 class StatusBarReader {
@@ -25,4 +25,4 @@ private:
     DWORD timeoutMs;
 };
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

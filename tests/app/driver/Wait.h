@@ -3,7 +3,7 @@
 
 #include <functional>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // Asks done every intervalMs until it answers true or timeoutMs have passed; answers its last
 // answer. Every wait of the driver ends: a program that never reacts fails the test.
@@ -20,4 +20,4 @@ inline bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs, DWORD 
     }
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

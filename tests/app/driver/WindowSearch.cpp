@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool postClick(HWND button) {
     return PostMessageA(button, BM_CLICK, 0, 0) != 0;
 }
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ZARN::Driver {
+namespace ZARN::test {
 
 // What a window must match; a null text matches anything. Class names compare without regard
 // to case, as the system compares them; captions compare exactly. The caption is the text the
@@ -53,4 +53,4 @@ bool clickButton(HWND button, DWORD timeoutMs = 5000);
 // Clicks a button without waiting: for a click whose handler opens a modal window.
 bool postClick(HWND button);
 
-} // namespace ZARN::Driver
+} // namespace ZARN::test

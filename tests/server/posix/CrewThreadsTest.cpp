@@ -39,7 +39,7 @@ TEST_F(ServerFixture, TheThreadsStayAsFewAsTheClientsNeedAndEndWithTheListener) 
         threads.emplace_back([&] {
             for (int n = 0; n < requests; ++n) {
                 TestClient client(port);
-                if (client.sendAll("GET /a.txt HTTP/1.0\r\n\r\n") &&
+                if (client.send("GET /a.txt HTTP/1.0\r\n\r\n") &&
                     client.receiveAll().find("alpha") != std::string::npos) {
                     ++served;
                 }

@@ -21,7 +21,7 @@ TEST_F(ServerFixture, AFileThatCannotBeOpenedForLackOfDescriptorsIsAnswered503) 
         {
             DescriptorsExhausted exhausted;
             ASSERT_TRUE(exhausted.isExhausted());
-            ASSERT_TRUE(client.sendAll(std::string(method) + " /a.txt HTTP/1.0\r\n\r\n"));
+            ASSERT_TRUE(client.send(std::string(method) + " /a.txt HTTP/1.0\r\n\r\n"));
             response = client.receiveAll();
         }
         std::string expected =

@@ -11,7 +11,8 @@
 
 namespace ZARN::test {
 
-// An owner for listeners under test: it keeps every log text in order.
+// An owner for listeners under test: it keeps every log text in order. Header only, for the
+// suites that link zarn_server.
 class TestContext : public ServerContext {
 public:
     TestContext(uint16_t port, std::string root, ServerLimits limits = ServerLimits{})

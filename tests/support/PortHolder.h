@@ -1,9 +1,10 @@
 #pragma once
-#include <winsock2.h>
+// Windows only (win32/PortHolder.cpp): SO_EXCLUSIVEADDRUSE has no POSIX counterpart.
+#include "net/NativeTypes.h"
 
 #include <cstdint>
 
-namespace ZARN::EndToEnd {
+namespace ZARN::test {
 
 // Keeps a port of every local IPv4 address from other programs: bound for exclusive use, so
 // that their bind fails even with SO_REUSEADDR, and not listening, so that a connection to the
@@ -11,17 +12,16 @@ namespace ZARN::EndToEnd {
 class PortHolder {
 public:
     explicit PortHolder(uint16_t port);
-    ~PortHolder();
+    ~PortHolder() { release(); }
     PortHolder(const PortHolder&) = delete;
     PortHolder& operator=(const PortHolder&) = delete;
 
-    bool isHolding() const { return holder != INVALID_SOCKET; }
+    bool isHolding() const { return holder != invalidSocket; }
     // Lets the port go.
     void release();
 
 private:
-    SOCKET holder = INVALID_SOCKET;
-    bool started = false;
+    NativeSocket holder = invalidSocket;
 };
 
-} // namespace ZARN::EndToEnd
+} // namespace ZARN::test
