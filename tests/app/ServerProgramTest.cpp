@@ -72,7 +72,42 @@ std::string ServerProgramTest::programPath() const {
     return programFolder() + "..\\..\\app\\ZarnWebServer.exe";
 }
 
+// The fixture's port was free when it was picked; a test running beside this one may have
+// taken it since (a client's own end of a connection takes one of the same range). The program
+// then logs "Bind failed.": it is started again on a port picked anew.
 void ServerProgramTest::start(const char* state) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    if (state == nullptr) {
+        return;
+    }
+    const bool running = std::string(state) == "Running";
+    for (int retry = 0; running && retry < 2 && lostThePort(); ++retry) {
+        program.terminate();
+        port = freePort();
+        ASSERT_NE(port, 0);
+        ASSERT_TRUE(RegistryValues::writeDword(portKey, "port", port));
+        ASSERT_NO_FATAL_FAILURE(launch());
+    }
+    ASSERT_TRUE(waitUntil([&] { return statusText(0) == state; }, timeoutMs)) << statusText(0);
+}
+
+bool ServerProgramTest::lostThePort() const {
+    std::string shown;
+    waitUntil(
+        [&] {
+            shown = statusText(0);
+            return shown == "Running" || shown == "Stopped";
+        },
+        timeoutMs);
+    if (shown != "Stopped") {
+        return false;
+    }
+    DWORD preset = 0;
+    return logText().find("Bind failed.") != std::string::npos &&
+           RegistryValues::readDword(portKey, "port", preset) && preset == port;
+}
+
+void ServerProgramTest::launch() {
     ASSERT_TRUE(program.start(programPath()));
     window = waitForTopLevelWindow(
         {program.getProcessId(), "ApplicationView", "ZarnWebServer", true}, timeoutMs);
@@ -82,9 +117,6 @@ void ServerProgramTest::start(const char* state) {
     status = findChild(window, {0, STATUSCLASSNAMEA});
     ASSERT_NE(log, nullptr);
     ASSERT_NE(status, nullptr);
-    if (state != nullptr) {
-        ASSERT_TRUE(waitUntil([&] { return statusText(0) == state; }, timeoutMs)) << statusText(0);
-    }
 }
 
 DWORD ServerProgramTest::exitProgram() {

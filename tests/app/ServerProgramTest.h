@@ -48,6 +48,10 @@ protected:
     // Starts the program and waits for its main window, its log view and its status bar, and
     // for status part 0 to say state (any text: null).
     void start(const char* state = "Running");
+    // Starts the program and waits for its main window, its log view and its status bar.
+    void launch();
+    // Whether the program, started to run on the fixture's port, could not bind it.
+    bool lostThePort() const;
     // Exit from the menu; answers the exit code, or a value no program gives when it did not
     // end in time.
     DWORD exitProgram();
