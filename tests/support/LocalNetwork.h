@@ -9,8 +9,8 @@ namespace ZARN::test {
 // Starts the socket library once for the whole process (Winsock; nothing on POSIX). Every
 // call of this library that needs a socket does it itself.
 void startSockets();
-// A port that nothing was bound to on any local address a moment ago: bound with port 0 and
-// let go; 0 when that failed.
+// A port that nothing was bound to on any local address a moment ago, and that the system
+// gives no connection as its own end; 0 when none was found.
 uint16_t freePort();
 // Whether the system can bind a socket to ::1.
 bool hasIPv6Loopback();
