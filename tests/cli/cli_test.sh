@@ -71,8 +71,11 @@ wait_for() {
   return 1
 }
 
-# Whether the file holds exactly the text (printf's %b escapes), byte for byte.
-holds() { cmp -s "$1" <(printf '%b' "$2"); }
+# Whether the file holds exactly the text, byte for byte.
+holds() { cmp -s "$1" <(printf '%s' "$2"); }
+# Whether a refused run ($work/o, $work/e) ended with status 2, wrote nothing on standard output
+# and the text alone on standard error.
+refused_alone() { [ "$1" -eq 2 ] && [ ! -s "$work/o" ] && holds "$work/e" "$2"; }
 
 # Waits up to ten seconds for the process to end; sets status to its exit status, or "hung".
 await() {
@@ -96,13 +99,13 @@ check "an invalid port exits 2 with the dialog's text" bash -c "[ $status -eq 2 
 check "a missing root exits 2 with the dialog's text" bash -c "[ $status -eq 2 ] && grep -q 'Document root path does not exist.' '$work/e'"
 "$server" --root "$work/root/a.txt" >"$work/o" 2>"$work/e"; status=$?
 check "a plain file as root exits 2 with the dialog's text" \
-  bash -c "[ $status -eq 2 ] && [ ! -s '$work/o' ]" && holds "$work/e" 'zarnwebserver: Document root path does not exist.\n'
+  refused_alone "$status" $'zarnwebserver: Document root path does not exist.\n'
 
 # The command line's port is digits only, 0 to 65535: what atoi would take is a typing error.
 for bad in '' abc 80abc 0x50 ' 80' '80 ' +80 -1 65536 4294967376; do
   "$server" --port "$bad" --root "$work/root" --save >"$work/o" 2>"$work/e"; status=$?
   check "--port '$bad' exits 2 with the dialog's text alone" \
-    bash -c "[ $status -eq 2 ] && [ ! -s '$work/o' ]" && holds "$work/e" 'zarnwebserver: Invalid port number.\n'
+    refused_alone "$status" $'zarnwebserver: Invalid port number.\n'
 done
 check "a refused --port stores nothing" bash -c "! find '$XDG_CONFIG_HOME' -type f 2>/dev/null | grep -q ."
 
@@ -288,7 +291,10 @@ if unshare -n true 2>/dev/null; then
   if port=$(bound_port "$work/err" "$pid" 50); then
     eventually grep -q 'also at .*fd42' "$work/err"
     check "the start line is followed by the URLs of the up interfaces' addresses, IPv6 in brackets" \
-      holds "$work/err" "zarnwebserver: serving $work/root at http://127.0.0.1:$port/\nzarnwebserver: also at http://10.200.0.1:$port/\nzarnwebserver: also at http://[fd42::1]:$port/\n"
+      holds "$work/err" "zarnwebserver: serving $work/root at http://127.0.0.1:$port/
+zarnwebserver: also at http://10.200.0.1:$port/
+zarnwebserver: also at http://[fd42::1]:$port/
+"
     check "a listed address serves" bash -c "nsenter --net=/proc/$pid/ns/net curl -sf --max-time 5 http://10.200.0.1:$port/a.txt | grep -q alpha"
   else
     fail "the server did not start in a network namespace"
@@ -300,7 +306,7 @@ if unshare -n true 2>/dev/null; then
   pid=$!
   if port=$(bound_port "$work/err" "$pid" 50); then
     check "with loopback alone the start line is all" \
-      holds "$work/err" "zarnwebserver: serving $work/root at http://127.0.0.1:$port/\n"
+      holds "$work/err" "zarnwebserver: serving $work/root at http://127.0.0.1:$port/"$'\n'
   else
     fail "the server did not start in a network namespace with loopback alone"
   fi
@@ -312,8 +318,7 @@ fi
 # --log: a copy of what standard output shows, followed across a move, failures said once.
 "$server" --port 0 --root "$work/root" --log "$work/none/server.log" >"$work/o" 2>"$work/e"; status=$?
 check "--log in a missing folder exits 2 with the dialog's text" \
-  bash -c "[ $status -eq 2 ] && [ ! -s '$work/o' ]" && \
-  holds "$work/e" 'zarnwebserver: The log file cannot be created: its folder must exist.\n'
+  refused_alone "$status" $'zarnwebserver: The log file cannot be created: its folder must exist.\n'
 mkdir -p "$work/logs"
 logfile=$work/logs/server.log
 if start --root "$work/root" --log "$logfile"; then
