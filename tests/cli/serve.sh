@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts that serve a folder with the headless program, natively or
 # (with a runner, scripts/wine-run.sh) as the Windows console program under Wine.
-#   serve_init PROGRAM [RUNNER]   the program, and the runner when it is the .exe
+#   serve_init PROGRAM [RUNNER]   the program, and the runner when it is the .exe; sets
+#                                 serve_command, the words that run it ("${serve_command[@]}")
 #   serve_path DIR                prints DIR as the program sees it (Z:\... under Wine)
 #   serve_offers OPTION           whether the program's --help names OPTION
 #   serve_start LOG ROOT [OPT...] starts it with --port 0; sets serve_pid and serve_port, and
@@ -14,6 +15,7 @@ serve_port=
 serve_init() {
   serve_program=$1
   serve_runner=${2:-}
+  serve_command=(${serve_runner:+"$serve_runner"} "$serve_program")
   serve_signal=TERM
   if [ -n "$serve_runner" ]; then
     serve_signal=INT # Wine turns SIGINT into the console's Ctrl+C event; SIGTERM would kill it
@@ -26,14 +28,14 @@ serve_path() {
 }
 
 serve_offers() {
-  timeout 30 ${serve_runner:+"$serve_runner"} "$serve_program" --help </dev/null 2>&1 | grep -q -- "$1"
+  timeout 30 "${serve_command[@]}" --help </dev/null 2>&1 | grep -q -- "$1"
 }
 
 serve_start() {
   local log=$1 root=$2
   shift 2
   : >"$log.err"
-  timeout -s KILL 1800 ${serve_runner:+"$serve_runner"} "$serve_program" --port 0 \
+  timeout -s KILL 1800 "${serve_command[@]}" --port 0 \
     --root "$(serve_path "$root")" "$@" </dev/null >"$log.out" 2>"$log.err" &
   serve_pid=$!
   serve_port=$(bound_port "$log.err" "$serve_pid")
