@@ -28,14 +28,12 @@ long long deadlineAfter(long long milliseconds) {
 
 } // namespace
 
-SocketStream::SocketStream()
-    : Socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), formatBuffer(new char[formatBufferSize]) {}
+SocketStream::SocketStream() : Socket(AF_INET, SOCK_STREAM, IPPROTO_TCP) {}
 
-SocketStream::SocketStream(int family, int type, int protocol)
-    : Socket(family, type, protocol), formatBuffer(new char[formatBufferSize]) {}
+SocketStream::SocketStream(int family, int type, int protocol) : Socket(family, type, protocol) {}
 
 SocketStream::SocketStream(NativeSocket accepted, bool acceptedNonBlocking)
-    : Socket(accepted, acceptedNonBlocking), formatBuffer(new char[formatBufferSize]) {}
+    : Socket(accepted, acceptedNonBlocking) {}
 
 SocketStream::~SocketStream() {
     delete[] formatBuffer;
@@ -137,7 +135,11 @@ int SocketStream::send(const void* data, int length, int flags, int timeLimitSec
     return length - remaining;
 }
 
+// The buffer is made at the first use: most connections never format, and many wait at once.
 int SocketStream::sendFormat(const char* format, ...) {
+    if (formatBuffer == nullptr) {
+        formatBuffer = new char[formatBufferSize];
+    }
     va_list arguments;
     va_start(arguments, format);
     int length = std::vsnprintf(formatBuffer, formatBufferSize, format, arguments);
@@ -167,6 +169,19 @@ int SocketStream::receive(void* data, int size) {
         return isWouldBlock(lastSocketError()) ? -1 : 0;
     }
     return static_cast<int>(received);
+}
+
+bool SocketStream::takeArrivedInput() {
+    if (readStart < readEnd) {
+        return true;
+    }
+    long received = receiveBytes(getSocket(), readAhead, sizeof readAhead);
+    if (received > 0) {
+        readStart = 0;
+        readEnd = static_cast<int>(received);
+        return true;
+    }
+    return received == 0 || !isWouldBlock(lastSocketError()); // the end (or failure) stays
 }
 
 bool SocketStream::waitReadable(NativeSocket s, long long microseconds) {

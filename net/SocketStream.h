@@ -46,6 +46,11 @@ public:
     // nothing is there yet.
     int receive(void* data, int size);
     bool hasBufferedInput() const { return readStart < readEnd; }
+    // Takes what has come on the socket into the read-ahead buffer, without waiting, unless
+    // bytes are buffered already: false when nothing has come yet (a read would wait), true
+    // when bytes are buffered or the connection's end or a failure has come (the next read
+    // tells which).
+    bool takeArrivedInput();
     // Whether a receive has seen the peer's end of the connection.
     bool hasSeenEnd() const { return seenEnd; }
 
@@ -74,7 +79,7 @@ public:
     }
 
 private:
-    char* formatBuffer;
+    char* formatBuffer = nullptr; // made by the first sendFormat
     char readAhead[readAheadSize];
     int readStart = 0;
     int readEnd = 0;
