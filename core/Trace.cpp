@@ -25,6 +25,9 @@ void setTraceSink(TraceSink sink) {
 }
 
 void trace(const char* format, ...) {
+    if (traceSink.load() == nullptr && !mayHaveTraceViewer()) {
+        return; // nobody would read it: the servers' threads trace on every request
+    }
     CriticalSection& lock = theTraceLock();
     lock.enter();
     char text[1024];

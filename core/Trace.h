@@ -20,5 +20,9 @@ extern CriticalSection& traceLock;
 
 // The per-OS output step of trace, called under traceLock.
 void writeTraceOutput(const char* text);
+// Whether the system may have a viewer for writeTraceOutput at all (one may appear at any
+// moment on Windows; there is none elsewhere): without one and without a sink, trace does
+// nothing, not even format.
+bool mayHaveTraceViewer();
 
 } // namespace ZARN

@@ -4,6 +4,10 @@
 
 namespace ZARN {
 
+bool mayHaveTraceViewer() {
+    return true;
+}
+
 // Appends text to the viewer's edit control when one is registered and visible, first removing
 // the lines above the first visible one when the text would reach the control's limit.
 void writeTraceOutput(const char* text) {
