@@ -21,7 +21,7 @@ public:
     void raise();
 
     // The most sockets one wait takes: with the signal, they fit the 64 of one select's set.
-    static constexpr int maxSockets = 40;
+    static constexpr int maxSockets = 62;
     // What a wait with a time limit answers when the time passed first.
     static constexpr int timedOut = -2;
 

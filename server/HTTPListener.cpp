@@ -61,7 +61,7 @@ public:
 private:
     // The most connections the leader holds while their requests come; past them it serves
     // the oldest, which then waits on a thread of its own.
-    static constexpr int maxPending = 32;
+    static constexpr int maxPending = 60;
     // A connection taken, with its handler, whose request is still to come.
     struct Pending {
         HTTPCommunicator* handler;
@@ -78,9 +78,9 @@ private:
     // One wait of the leader's on the listening sockets, the pending connections and the stop;
     // answers a handler to serve, or null when there is none yet (or after a stop).
     HTTPCommunicator* waitForWork();
-    // Takes the connection waiting on from and keeps it pending (or closes it, as handlerFor
-    // says).
-    void takeConnection(SocketStream& from);
+    // Takes the connection waiting on from: answers its handler when its request has begun to
+    // come, else keeps it pending (or closes it, as handlerFor says) and answers null.
+    HTTPCommunicator* takeConnection(SocketStream& from);
     // One connection if one waits on from, or null; throws as lead does.
     SocketStream* acceptWaiting(SocketStream& from);
     HTTPCommunicator* handlerFor(SocketStream* connection);
@@ -344,19 +344,25 @@ HTTPCommunicator* AcceptCrew::waitForWork() {
     }
     int socket = index - pendingCount;
     nextFirst = (nextFirst + socket + 1) % listeningCount; // the one after the socket taken
-    takeConnection(*order[socket]);
-    return nullptr;
+    return takeConnection(*order[socket]);
 }
 
-void AcceptCrew::takeConnection(SocketStream& from) {
+// A request that has come with its connection is served at once; any other waits pending.
+HTTPCommunicator* AcceptCrew::takeConnection(SocketStream& from) {
     SocketStream* connection = acceptWaiting(from);
     if (connection == nullptr) {
-        return;
+        return nullptr;
     }
     HTTPCommunicator* handler = handlerFor(connection);
-    if (handler != nullptr) {
-        pending[pendingCount++] = Pending{handler, connection};
+    if (handler == nullptr) {
+        return nullptr;
     }
+    if (connection->takeArrivedInput()) {
+        served = connection;
+        return handler;
+    }
+    pending[pendingCount++] = Pending{handler, connection};
+    return nullptr;
 }
 
 HTTPCommunicator* AcceptCrew::takePending(int index) {

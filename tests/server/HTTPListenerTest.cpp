@@ -94,7 +94,7 @@ TEST_F(ServerFixture, StopsPromptlyAndTheSamePortServesAgainAtOnce) {
 TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient) {
     folder.write("a.txt", "alpha\n");
     startServer();
-    constexpr int held = 40;
+    constexpr int held = 70;
     std::vector<std::unique_ptr<TestClient>> silent;
     for (int i = 0; i < held; ++i) {
         silent.push_back(std::make_unique<TestClient>(port));
