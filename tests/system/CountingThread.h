@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // Counts its runs in a counter that outlives the object, so a run after destruction shows.
 class CountingThread : public Thread {
@@ -15,4 +15,4 @@ private:
     std::atomic<int>& runs;
 };
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -8,6 +8,7 @@
 #include <fstream>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 TEST(Directory, RemovesOnlyAnEmptyDirectory) {
     std::string folder = makeTemporaryFolder();

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

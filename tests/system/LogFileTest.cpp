@@ -15,6 +15,7 @@
 #include <vector>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace ZARN::test {
+
 // A registry of the test's own: on Linux a fresh $XDG_CONFIG_HOME in a temporary folder, on
 // Windows the scratch Wine prefix's HKEY_CURRENT_USER with our keys removed before and after.
 // Set up in the constructor, so that members of a derived fixture (a Profile) never see the
@@ -28,3 +30,5 @@ bool copyProgram(const std::string& from, const std::string& to);
 // Runs the program with the arguments and answers its exit status, or -1 when it could not be
 // started or did not end within 30 seconds.
 int runProgram(const std::string& path, const std::vector<std::string>& arguments);
+
+} // namespace ZARN::test

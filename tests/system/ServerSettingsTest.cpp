@@ -10,6 +10,7 @@
 #include <string>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <random>
 
-namespace ZARN {
+namespace ZARN::test {
 
 TemporaryDirectory::TemporaryDirectory() {
     std::random_device entropy;
@@ -35,4 +35,4 @@ std::string TemporaryDirectory::write(const char* name, const std::string& conte
     return target;
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // A fresh directory below the system's temporary folder, removed with everything in it.
 class TemporaryDirectory {
@@ -22,4 +22,4 @@ private:
     std::filesystem::path path;
 };
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // Calls that reach the OS directly (posix/ and win32/TestFiles.cpp).
 
@@ -11,4 +11,4 @@ bool setLastWriteTime(const char* path, int64_t unixSeconds);
 // system allows; false when refused.
 bool makeSparseFile(const char* path, uint64_t size);
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // Follows the operating-system thread of a Thread apart from the object, so that a test can
 // wait for that thread to be gone even after run has deleted the object or the object was
@@ -26,4 +26,4 @@ private:
     long threadsWithout = 0;
 };
 
-} // namespace ZARN
+} // namespace ZARN::test

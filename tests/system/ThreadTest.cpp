@@ -15,6 +15,7 @@
 #include <thread>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ZARN {
+namespace ZARN::test {
 
 // Puts the process in another time zone for its lifetime, where the OS lets a process choose
 // its own (the TZ variable on POSIX); elsewhere it changes nothing and says so.
@@ -20,4 +20,4 @@ private:
     char previous[128] = {};
 };
 
-} // namespace ZARN
+} // namespace ZARN::test

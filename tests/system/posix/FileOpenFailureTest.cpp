@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace ZARN;
+using namespace ZARN::test;
 using ZARN::test::DescriptorsExhausted;
 
 TEST(FileOpenFailure, AnOpenWithoutADescriptorLeftFailsForLackOfResources) {

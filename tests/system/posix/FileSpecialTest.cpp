@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 // A plain open of a FIFO blocks until a writer comes: the server must neither hang on one nor
 // serve it.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 // The answer belongs to the open file: pointing the link it was opened through elsewhere (as a
 // swap between a check and a read would) does not move it.

@@ -13,6 +13,7 @@
 #include <string>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 TEST(FolderEntriesPosix, LinksAreReportedByTheirTargetAndOddEntriesLeftOut) {
     TemporaryDirectory scratch;

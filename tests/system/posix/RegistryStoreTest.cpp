@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+namespace ZARN::test {
+
 namespace {
 
 std::string scratchFolder;
@@ -91,3 +93,5 @@ int runProgram(const std::string& path, const std::vector<std::string>& argument
     waitpid(child, nullptr, 0);
     return -1;
 }
+
+} // namespace ZARN::test

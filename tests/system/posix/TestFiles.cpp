@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <utime.h>
 
-namespace ZARN {
+namespace ZARN::test {
 
 bool setLastWriteTime(const char* path, int64_t unixSeconds) {
     utimbuf times;
@@ -17,4 +17,4 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return truncate(path, static_cast<off_t>(size)) == 0;
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -9,6 +9,7 @@
 #include <memory>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 // POSIX threads start running at once; the one waiting for start must be let go when its
 // object is destroyed unstarted, or every such Thread would leak a blocked thread.

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // The pool's OS threads outlive the Thread objects they run, so the watch waits until no
 // more of those lives are under way than before this one began.
@@ -30,4 +30,4 @@ long ThreadEndWatch::exitCode() const {
     return -1;
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace ZARN {
+namespace ZARN::test {
 
 TimeZoneOverride::TimeZoneOverride(const char* zone) {
     if (const char* old = std::getenv("TZ")) {
@@ -24,4 +24,4 @@ TimeZoneOverride::~TimeZoneOverride() {
     tzset();
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

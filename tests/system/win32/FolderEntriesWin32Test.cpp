@@ -12,6 +12,7 @@
 #include <string>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace ZARN::test {
+
 namespace {
 
 // Everything the tests write lies below this key.
@@ -80,3 +82,5 @@ int runProgram(const std::string& path, const std::vector<std::string>& argument
     CloseHandle(process.hProcess);
     return result;
 }
+
+} // namespace ZARN::test

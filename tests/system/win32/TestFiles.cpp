@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-namespace ZARN {
+namespace ZARN::test {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return ok != 0;
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

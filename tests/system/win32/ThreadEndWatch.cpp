@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace ZARN {
+namespace ZARN::test {
 
 // A handle of our own keeps the thread object alive after the Thread closes its handle.
 ThreadEndWatch::ThreadEndWatch(const Thread& thread) {
@@ -31,4 +31,4 @@ long ThreadEndWatch::exitCode() const {
     return static_cast<long>(code);
 }
 
-} // namespace ZARN
+} // namespace ZARN::test

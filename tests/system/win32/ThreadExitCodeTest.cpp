@@ -7,6 +7,7 @@
 #include <memory>
 
 using namespace ZARN;
+using namespace ZARN::test;
 
 TEST(ThreadWin32, TheEntryLeavesExitCodeOne) {
     auto thread = std::make_unique<Thread>();
