@@ -16,13 +16,14 @@ class AcceptCrew;
 // dual-stack IPv6 socket where the system has one and can bind it, else an IPv4 socket and an
 // IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it
 // takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Connections are taken by a
-// crew of threads that accept and serve by turns: one waits on the listening socket, the others
-// wait for their turn; the one that takes a connection hands the waiting to the next (or makes a
-// new thread when none is free) and serves the connection itself, with a self-deleting
+// crew of threads that accept and serve by turns: one leads, waiting on the listening sockets
+// and on the connections it took whose request has not come yet; the others wait for their
+// turn. The leader serves a connection whose request has come itself, with a self-deleting
 // HTTPCommunicator, as long as its client address holds fewer than its share of the handlers
-// and fewer than the limit of handlers are alive. The listener's own thread only sees the crew
-// off: the owner starts it, stops it, waits for it and then deletes it; connections already
-// being served live on, and their threads end after them.
+// and fewer than the limit of handlers are alive; before that connection makes it wait, it
+// hands the lead to the next thread (or makes a new one when none is free). The listener's own
+// thread only sees the crew off: the owner starts it, stops it, waits for it and then deletes
+// it; connections already taken are still served, and their threads end after them.
 class HTTPListener : public Thread {
 public:
     // Room for a flood of connections from one client while they wait to be taken (and, past
