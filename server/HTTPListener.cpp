@@ -62,6 +62,8 @@ private:
     // The most connections the leader holds while their requests come; past them it serves
     // the oldest, which then waits on a thread of its own.
     static constexpr int maxPending = 60;
+    // How many waits in a row that find work at once tell that the leader cannot keep up.
+    static constexpr int saturated = 8;
     // A connection taken, with its handler, whose request is still to come.
     struct Pending {
         HTTPCommunicator* handler;
@@ -105,6 +107,7 @@ private:
     Pending pending[maxPending] = {};
     int pendingCount = 0;           // oldest first
     SocketStream* served = nullptr; // the connection lead() answered last
+    int busyWaits = 0;              // the leaders' waits in a row that found work at once
 
     std::shared_ptr<ContextLink> owner;
     const int maxHandlers;
@@ -246,7 +249,13 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
         // first wait the lead goes on (handOver), so that no slow client ever holds it.
         guard.unlock();
         HandOver handOver{this, &self, false};
-        served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
+        if (busyWaits >= saturated) {
+            // Work has waited at every look for a while: one thread cannot keep up, so the
+            // next leader serves alongside, until a leader's wait sleeps again.
+            handOverHook(&handOver);
+        } else {
+            served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
+        }
         handler->run();
         guard.lock();
         leading = !handOver.done; // still the leader: on to the next connection at once
@@ -327,7 +336,11 @@ HTTPCommunicator* AcceptCrew::waitForWork() {
         uint64_t now = monotonicMilliseconds();
         timeout = deadline > now ? static_cast<long long>(deadline - now) : 0;
     }
+    auto before = std::chrono::steady_clock::now();
     int ready = wake.waitReadable(sockets, pendingCount + listeningCount, timeout);
+    // A wait that slept takes the scheduler far longer than this to come back from.
+    bool atOnce = std::chrono::steady_clock::now() - before < std::chrono::microseconds(4);
+    busyWaits = atOnce ? busyWaits + 1 : 0;
     if (ready == WakeSignal::timedOut) {
         return takePending(0); // its time is up: the handler closes it
     }

@@ -115,32 +115,48 @@ TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient)
     }
 }
 
+// A file of many pieces hands the lead on before its transfer; a small one is answered by the
+// leader itself, which, while requests keep coming faster than it answers them, hands the lead on
+// at once to have them answered side by side.
 TEST_F(ServerFixture, ManyClientsAtOnceEachGetTheirWholeFile) {
-    const std::string body = pattern(200000);
-    folder.write("f.bin", body);
-    startServer();
-    constexpr int clients = 32;
-    std::atomic<int> whole{0};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < clients; ++i) {
-        threads.emplace_back([&] {
-            std::string response = exchange("GET /f.bin HTTP/1.0\r\n\r\n");
-            std::size_t bodyAt = response.find("\r\n\r\n");
-            if (bodyAt != std::string::npos && response.substr(bodyAt + 4) == body) {
-                ++whole;
-            }
-        });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
-    EXPECT_EQ(whole, clients);
-    ASSERT_TRUE(context->waitForLog(2 * clients));
-    // Every entry is whole: a request entry never has another handler's text inside it.
-    std::regex entry("<date> \\[127\\.0\\.0\\.1\\]  GET /f\\.bin HTTP/1\\.0\r\n|"
-                     "    Transfer completed <root>\\\\f\\.bin  200000 bytes\r\n");
-    for (const std::string& text : normalisedLog()) {
-        EXPECT_TRUE(std::regex_match(text, entry)) << text;
+    struct Case {
+        std::size_t size;
+        int rounds; // requests per client, one after the other
+    };
+    const Case cases[] = {{200000, 1}, {1024, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string body = pattern(c.size);
+        folder.write("f.bin", body);
+        startServer();
+        constexpr int clients = 32;
+        std::atomic<int> whole{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i) {
+            threads.emplace_back([&] {
+                for (int round = 0; round < c.rounds; ++round) {
+                    std::string response = exchange("GET /f.bin HTTP/1.0\r\n\r\n");
+                    std::size_t bodyAt = response.find("\r\n\r\n");
+                    if (bodyAt != std::string::npos && response.substr(bodyAt + 4) == body) {
+                        ++whole;
+                    }
+                }
+            });
+        }
+        for (auto& t : threads) {
+            t.join();
+        }
+        EXPECT_EQ(whole, clients * c.rounds);
+        ASSERT_TRUE(context->waitForLog(static_cast<std::size_t>(2 * clients * c.rounds)));
+        // Every entry is whole: a request entry never has another handler's text inside it.
+        std::regex entry("<date> \\[127\\.0\\.0\\.1\\]  GET /f\\.bin HTTP/1\\.0\r\n|"
+                         "    Transfer completed <root>\\\\f\\.bin  " +
+                         std::to_string(c.size) + " bytes\r\n");
+        for (const std::string& text : normalisedLog()) {
+            EXPECT_TRUE(std::regex_match(text, entry)) << text;
+        }
+        stopServer();
+        ASSERT_TRUE(context->getLink()->waitForHandlersBelow(1, 10000));
     }
 }
 
