@@ -71,7 +71,7 @@ int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds
     while (stored < limit) {
         if (readStart == readEnd) {
             // Ask first, wait only when nothing is there: a request has mostly arrived by then.
-            long received = receiveBytes(s, readAhead, sizeof readAhead);
+            long received = fillReadAhead(s);
             if (received < 0 && isWouldBlock(lastSocketError())) {
                 long long wait = remainingMicroseconds(deadline);
                 if (wait > 0) {
@@ -86,8 +86,6 @@ int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds
                 seenEnd = received == 0;
                 break; // closed or failed
             }
-            readStart = 0;
-            readEnd = static_cast<int>(received);
         }
         char c = readAhead[readStart++];
         buffer[stored++] = c;
@@ -171,17 +169,21 @@ int SocketStream::receive(void* data, int size) {
     return static_cast<int>(received);
 }
 
+long SocketStream::fillReadAhead(NativeSocket s) {
+    long received = receiveBytes(s, readAhead, sizeof readAhead);
+    if (received > 0) {
+        readStart = 0;
+        readEnd = static_cast<int>(received);
+    }
+    return received;
+}
+
 bool SocketStream::takeArrivedInput() {
     if (readStart < readEnd) {
         return true;
     }
-    long received = receiveBytes(getSocket(), readAhead, sizeof readAhead);
-    if (received > 0) {
-        readStart = 0;
-        readEnd = static_cast<int>(received);
-        return true;
-    }
-    return received == 0 || !isWouldBlock(lastSocketError()); // the end (or failure) stays
+    // The end (or a failure) is not kept: the next receive meets it again.
+    return fillReadAhead(getSocket()) >= 0 || !isWouldBlock(lastSocketError());
 }
 
 bool SocketStream::waitReadable(NativeSocket s, long long microseconds) {

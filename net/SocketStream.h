@@ -79,6 +79,9 @@ public:
     }
 
 private:
+    // One receive into the empty read-ahead buffer; answers it, as receiveBytes does.
+    long fillReadAhead(NativeSocket s);
+
     char* formatBuffer = nullptr; // made by the first sendFormat
     char readAhead[readAheadSize];
     int readStart = 0;

@@ -25,14 +25,11 @@ public:
     // What a wait with a time limit answers when the time passed first.
     static constexpr int timedOut = -2;
 
-    // Waits, without a time limit, until s is readable (a connection waits on a listening
-    // socket) or the signal is raised: answers 1 for the socket, 0 for the signal (also when
-    // both are), -1 when the wait itself failed. Any number of threads may wait at once.
-    int waitReadable(NativeSocket s) { return waitReadable(&s, 1); }
-    // The same over count sockets (1 to maxSockets), for at most milliseconds when that is not
-    // negative: answers 1 + the index of the first of them that is readable, 0 for the signal
-    // (also when a socket is readable too), timedOut when the time passed, -1 when the wait
-    // itself failed.
+    // Waits until one of count sockets (1 to maxSockets) is readable (a connection waits on a
+    // listening socket, a request on a connection) or the signal is raised, for at most
+    // milliseconds when that is not negative: answers 1 + the index of the first of them that
+    // is readable, 0 for the signal (also when a socket is readable too), timedOut when the time
+    // passed, -1 when the wait itself failed. Any number of threads may wait at once.
     int waitReadable(const NativeSocket* sockets, int count, long long milliseconds = -1);
 
 private:

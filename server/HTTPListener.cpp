@@ -312,9 +312,7 @@ HTTPCommunicator* AcceptCrew::lead() {
             return handler;
         }
     }
-    std::lock_guard<std::mutex> guard(lock);
-    releasePending();
-    return nullptr;
+    return nullptr; // the pending connections go to threads of their own as the lead ends
 }
 
 // The pending connections come first in the wait, the oldest first, then the listening sockets.

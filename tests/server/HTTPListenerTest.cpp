@@ -43,6 +43,15 @@ bool waitForLogText(TestContext& context, const std::string& expected, int milli
     }
 }
 
+// Stops the listener and checks that it ended within 300 ms; then deletes it.
+void expectPromptStop(std::unique_ptr<HTTPListener>& listener) {
+    uint64_t start = monotonicMilliseconds();
+    listener->stop();
+    EXPECT_TRUE(listener->wait(2000));
+    EXPECT_LT(elapsedSince(start), 300u);
+    listener.reset();
+}
+
 } // namespace
 
 TEST_F(ServerFixture, APortInUseIsLoggedAndEndsTheListener) {
@@ -72,11 +81,7 @@ TEST_F(ServerFixture, StopsPromptlyAndTheSamePortServesAgainAtOnce) {
     folder.write("a.txt", "alpha\n");
     startServer();
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
-    uint64_t start = monotonicMilliseconds();
-    listener->stop();
-    EXPECT_TRUE(listener->wait(2000));
-    EXPECT_LT(elapsedSince(start), 300u);
-    listener.reset();
+    expectPromptStop(listener);
 
     TestClient refused(port);
     EXPECT_TRUE(!refused.connected() || refused.closedByServer(2000));
@@ -103,11 +108,7 @@ TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient)
     ASSERT_TRUE(waitForHandlers(*context->getLink(), held, 5000));
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
 
-    uint64_t start = monotonicMilliseconds();
-    listener->stop();
-    EXPECT_TRUE(listener->wait(2000));
-    EXPECT_LT(elapsedSince(start), 300u);
-    listener.reset();
+    expectPromptStop(listener);
     EXPECT_TRUE(waitForHandlers(*context->getLink(), held, 2000)) << "the held ones live on";
     for (auto& client : silent) {
         ASSERT_TRUE(client->send("GET /a.txt HTTP/1.0\r\n\r\n"));
