@@ -415,9 +415,10 @@ if start --root "$root" --log "$(serve_path "$logfile")"; then
   check "and said once while it keeps failing" \
     test "$(grep -c 'Log file cannot be written' "$work/out")" = 1
   mkdir -p "$work/logs"
+  # The retry may land between a request's two records: ask until a request record is there.
   for _ in $(seq 50); do
     request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
-    [ -s "$logfile" ] && break
+    grep -qF 'GET /a.txt' "$logfile" 2>/dev/null && break
     sleep 0.1
   done
   check "the log file is tried again and holds the entries from then on" \
