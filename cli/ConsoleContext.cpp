@@ -1,10 +1,9 @@
 #include "cli/ConsoleContext.h"
 
 #include "cli/ConsoleOutput.h"
-#include "core/StringBuffer.h"
 #include "system/LogFile.h"
 
-#include <initializer_list>
+#include <cstring>
 #include <string>
 
 namespace ZARN {
@@ -20,13 +19,17 @@ ConsoleContext::~ConsoleContext() {
 }
 
 void ConsoleContext::appendLog(const char* text) {
-    String shown = escapeControls(text);
+    const char* shown = text != nullptr ? text : "";
+    String escaped;
+    if (hasControls(shown)) {
+        escaped = escapeControls(shown);
+        shown = escaped.getContents();
+    }
     std::lock_guard<std::mutex> guard(logLock);
-    const auto length = static_cast<std::size_t>(shown.getLength());
-    writeWhole(log, shown.getContents(), length);
+    const std::size_t length = std::strlen(shown);
+    writeWhole(log, shown, length);
     // Under the same lock, so that the file holds the texts in the stream's order.
-    if (logFile != nullptr &&
-        logFile->append(shown.getContents(), length) == LogFile::Result::firstFailure) {
+    if (logFile != nullptr && logFile->append(shown, length) == LogFile::Result::firstFailure) {
         const std::string notice = "Log file cannot be written: " + logFile->getPath() + "\r\n";
         writeWhole(log, notice.data(), notice.size());
     }
@@ -37,21 +40,37 @@ void ConsoleContext::setLogFile(LogFile* file) {
     logFile = file;
 }
 
-String ConsoleContext::escapeControls(const char* text) {
-    StringBuffer shown;
-    static const char hex[] = "0123456789ABCDEF";
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        auto c = static_cast<unsigned char>(*p);
-        bool control = (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
-        if (!control) {
-            shown.append(*p);
-            continue;
-        }
-        for (char e : {'\\', 'x', hex[c >> 4], hex[c & 0xF]}) {
-            shown.append(e);
+namespace {
+
+bool isControl(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F;
+}
+
+} // namespace
+
+bool ConsoleContext::hasControls(const char* text) {
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (isControl(*p)) {
+            return true;
         }
     }
-    return String(shown.getBuffer());
+    return false;
+}
+
+String ConsoleContext::escapeControls(const char* text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (!isControl(*p)) {
+            shown += *p;
+            continue;
+        }
+        const char escape[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+        shown.append(escape, sizeof escape);
+    }
+    return String(shown.c_str());
 }
 
 } // namespace ZARN

@@ -38,6 +38,8 @@ public:
     static String escapeControls(const char* text);
 
 private:
+    static bool hasControls(const char* text);
+
     const uint16_t portNumber;
     const String root;
     const bool listing;

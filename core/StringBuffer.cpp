@@ -7,10 +7,12 @@
 
 namespace ZARN {
 
-StringBuffer::StringBuffer() : buffer(static_cast<char*>(std::calloc(1024 + 1, 1))) {
+// Every append writes the terminator after the new character: only the first needs setting.
+StringBuffer::StringBuffer() : buffer(static_cast<char*>(std::malloc(1024 + 1))) {
     if (buffer == nullptr) {
         throw std::bad_alloc();
     }
+    buffer[0] = '\0';
 }
 
 StringBuffer::~StringBuffer() {
@@ -23,7 +25,7 @@ bool StringBuffer::append(char c) {
             return false;
         }
         int32_t grown = capacity + increment;
-        char* larger = static_cast<char*>(std::calloc(static_cast<std::size_t>(grown) + 1, 1));
+        char* larger = static_cast<char*>(std::malloc(static_cast<std::size_t>(grown) + 1));
         if (larger == nullptr) {
             return false;
         }

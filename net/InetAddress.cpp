@@ -1,5 +1,6 @@
 #include "net/InetAddress.h"
 
+#include "core/TextBuilder.h"
 #include "net/SocketCalls.h"
 
 #include <cstring>
@@ -12,6 +13,17 @@ namespace {
 bool isMappedIPv4(const in6_addr& host) {
     static const unsigned char prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
     return std::memcmp(&host, prefix, sizeof prefix) == 0;
+}
+
+// a.b.c.d of four bytes in network order, each in decimal without leading zeros.
+void formatDotted(const unsigned char* bytes, char (&text)[InetAddress::textSize]) {
+    TextBuilder dotted(text, sizeof text);
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) {
+            dotted.add('.');
+        }
+        dotted.addNumber(bytes[i]);
+    }
 }
 
 } // namespace
@@ -60,22 +72,15 @@ int InetAddress::getLength() const {
 
 const char* InetAddress::getHostAddress() {
     if (getFamily() != AF_INET6) {
-        char dotted[16];
-        formatAddress(address.v4.sin_addr, dotted);
-        text = dotted;
+        formatDotted(reinterpret_cast<const unsigned char*>(&address.v4.sin_addr), text);
     } else if (isMappedIPv4(address.v6.sin6_addr)) {
-        in_addr v4;
-        std::memcpy(&v4, reinterpret_cast<const unsigned char*>(&address.v6.sin6_addr) + 12,
-                    sizeof v4);
-        char dotted[16];
-        formatAddress(v4, dotted);
-        text = dotted;
+        formatDotted(reinterpret_cast<const unsigned char*>(&address.v6.sin6_addr) + 12, text);
     } else {
         char shown[textSize];
         formatAddress(address.v6.sin6_addr, shown);
-        text = shown;
+        std::memcpy(text, shown, sizeof text);
     }
-    return text.getContents();
+    return text;
 }
 
 } // namespace ZARN

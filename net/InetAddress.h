@@ -1,6 +1,5 @@
 #pragma once
 #include "core/Object.h"
-#include "core/String.h"
 
 #include "net/NativeTypes.h"
 
@@ -51,7 +50,7 @@ private:
         sockaddr_in6 v6;
         sockaddr_storage storage;
     } address;
-    String text;
+    char text[textSize] = "0.0.0.0";
 };
 
 } // namespace ZARN

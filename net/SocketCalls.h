@@ -36,8 +36,9 @@ NativeSocket acceptConnection(NativeSocket s, sockaddr_storage& peer, bool nonBl
 // Whether sendFileBytes is there: the system can send a file's bytes from its own cache.
 bool canSendFile();
 // Sends headLength bytes of head (none: 0), then up to length bytes of file from offset, which
-// the socket takes straight from the system's file cache (sendfile); the head is held back for
-// the file's first bytes so that they share segments. Never raises SIGPIPE: where the system
+// the socket takes straight from the system's file cache (sendfile; an answer of a few KiB is
+// copied, which costs less); the head is held back for the file's first bytes so that they
+// share segments. Never raises SIGPIPE: where the system
 // call has no flag for it, the signal is blocked in the calling thread. Answers the bytes
 // taken, head first, or -1 with the error in lastSocketError(). Only where canSendFile().
 long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
@@ -45,8 +46,6 @@ long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, Nat
 // Waits at most microseconds (negative: no limit) until s is readable or writable as asked;
 // answers 1 when it is, 0 on time-out, -1 on failure.
 int waitSocket(NativeSocket s, bool forWrite, long long microseconds);
-// The dotted-decimal form of an IPv4 address into 16 bytes.
-void formatAddress(const in_addr& address, char (&text)[16]);
 // The text of an IPv6 address (zero groups shortened, lower-case hexadecimal) into 46 bytes.
 void formatAddress(const in6_addr& address, char (&text)[46]);
 // Makes an IPv6 socket take IPv6 connections only (on), or IPv4 ones too, as IPv4-mapped

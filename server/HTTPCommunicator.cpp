@@ -129,16 +129,18 @@ void HTTPCommunicator::answerRequest(bool withBody) {
 // record.
 void HTTPCommunicator::logRequestLine(const char* line) {
     Date now(0);
-    // One append, so that entries of concurrent handlers never mix.
-    String entry(now.getText());
-    entry.append(" [").append(peerAddress.getContents()).append("]  ");
     std::size_t length = std::strlen(line);
     if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
         length -= 2; // the head reader's line end; the record's own follows
     }
-    String shown = escapeForLog(line, length);
-    entry.append(shown.getContents() != nullptr ? shown.getContents() : "").append("\r\n");
-    owner->appendLog(entry.getContents());
+    // One append, so that entries of concurrent handlers never mix. Room for the longest: the
+    // date, the address and every byte of a 1023-byte line escaped.
+    char entry[64 + InetAddress::textSize + 4 * 1024];
+    TextBuilder record(entry, sizeof entry);
+    record.add(now.getText()).add(" [").add(peerAddress.getContents()).add("]  ");
+    addForLog(record, line, length);
+    record.add("\r\n");
+    owner->appendLog(entry);
 }
 
 void HTTPCommunicator::closeConnection() {

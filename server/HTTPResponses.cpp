@@ -1,6 +1,7 @@
 // The answers of HTTPCommunicator: the file responses, their heads and content types.
 #include "server/HTTPCommunicator.h"
 
+#include "core/TextBuilder.h"
 #include "core/Trace.h"
 #include "net/SocketCalls.h"
 #include "net/SocketSelector.h"
@@ -30,11 +31,6 @@ const char unavailableBody[] = "Sorry, Service Unavailable";
 
 const char* textOf(const String& s) {
     return s.getContents() != nullptr ? s.getContents() : "";
-}
-
-// What snprintf wrote into a buffer of size bytes, a cut text included.
-int clampedLength(int n, int size) {
-    return n < 0 ? 0 : n < size ? n : size - 1;
 }
 
 } // namespace
@@ -82,37 +78,32 @@ int HTTPCommunicator::formatHead(const FileFacts& facts, const ByteRange* part, 
     Date now(1);
     Date modified(facts.written, 1);
     String name = owner->serverName();
-    char contentRange[96] = "";
-    if (part != nullptr) {
-        std::snprintf(contentRange, sizeof contentRange,
-                      "Content-Range: bytes %" PRIu64 "-%" PRIu64 "/%" PRIu64 "\r\n", part->first,
-                      part->last, facts.size);
-    }
     // The blank after the server name is kept on purpose (here, in the bodiless heads and the
     // listing's): peers and scripts match the Server line as it has always been sent.
-    int n = std::snprintf(head, static_cast<std::size_t>(headSize),
-                          "HTTP/1.0 %s\r\n"
-                          "MIME-Version: 1.0\r\n"
-                          "Server: %s \r\n"
-                          "Date: %s\r\n"
-                          "Content-Type: %s\r\n"
-                          "Last-Modified: %s\r\n"
-                          "Content-Length: %" PRIu64 "\r\n"
-                          "%s"
-                          "\r\n",
-                          part != nullptr ? "206 Partial Content" : "200 OK", textOf(name),
-                          now.getText(), getContentType(path.getContents()), modified.getText(),
-                          part != nullptr ? part->length() : facts.size, contentRange);
-    return clampedLength(n, headSize);
+    TextBuilder text(head, static_cast<std::size_t>(headSize));
+    text.add("HTTP/1.0 ").add(part != nullptr ? "206 Partial Content" : "200 OK");
+    text.add("\r\nMIME-Version: 1.0\r\nServer: ").add(textOf(name));
+    text.add(" \r\nDate: ").add(now.getText());
+    text.add("\r\nContent-Type: ").add(getContentType(path.getContents()));
+    text.add("\r\nLast-Modified: ").add(modified.getText());
+    text.add("\r\nContent-Length: ").addNumber(part != nullptr ? part->length() : facts.size);
+    text.add("\r\n");
+    if (part != nullptr) {
+        text.add("Content-Range: bytes ").addNumber(part->first).add('-').addNumber(part->last);
+        text.add('/').addNumber(facts.size).add("\r\n");
+    }
+    text.add("\r\n");
+    return static_cast<int>(text.length());
 }
 
 void HTTPCommunicator::sendBodilessHead(const char* status, const char* fields) {
     Date now(1);
     String name = owner->serverName();
     char head[2048];
-    int n = std::snprintf(head, sizeof head, "HTTP/1.0 %s\r\nServer: %s \r\nDate: %s\r\n%s\r\n",
-                          status, textOf(name), now.getText(), fields);
-    stream->send(head, clampedLength(n, sizeof head), 0, 30);
+    TextBuilder text(head, sizeof head);
+    text.add("HTTP/1.0 ").add(status).add("\r\nServer: ").add(textOf(name));
+    text.add(" \r\nDate: ").add(now.getText()).add("\r\n").add(fields).add("\r\n");
+    stream->send(head, static_cast<int>(text.length()), 0, 30);
 }
 
 void HTTPCommunicator::sendNotModified(const FileTime& written) {
@@ -191,8 +182,10 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     uint64_t length = part != nullptr ? part->length() : facts.size;
     uint64_t sent = transfer(file, head, headLength, part != nullptr ? part->first : 0, length);
     if (sent == length) {
-        owner->logFormat("    Transfer completed %s  %" PRIu64 " bytes\r\n",
-                         shownPath.getContents(), sent);
+        LogRecord record;
+        record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
+        record.parts().addNumber(sent).add(" bytes");
+        owner->appendLog(record.endLine());
     } else {
         owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }

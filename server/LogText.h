@@ -1,5 +1,6 @@
 #pragma once
 #include "core/String.h"
+#include "core/TextBuilder.h"
 
 #include <cstddef>
 
@@ -9,5 +10,24 @@ namespace ZARN {
 // byte below 0x20 and 0x7F is shown as \xHH, so that no client can end a record early, start
 // a forged one or drive the user's terminal. Escapes length bytes of text.
 String escapeForLog(const char* text, std::size_t length);
+// The same, added to a record being put together (and cut with it, where it does not fit).
+void addForLog(TextBuilder& record, const char* text, std::size_t length);
+
+// One record put together from parts, held to 1023 characters as the formatted ones are (the
+// log's readers rely on it): a record cut there still ends its line.
+class LogRecord {
+public:
+    LogRecord() : builder(text, sizeof text) {}
+    LogRecord(const LogRecord&) = delete;
+    LogRecord& operator=(const LogRecord&) = delete;
+
+    TextBuilder& parts() { return builder; }
+    // Adds the line end and answers the whole record.
+    const char* endLine();
+
+private:
+    char text[1024];
+    TextBuilder builder;
+};
 
 } // namespace ZARN

@@ -1,8 +1,6 @@
 #include "system/Date.h"
 
-#include "core/Exception.h"
-
-#include <cstdio>
+#include "core/TextBuilder.h"
 
 namespace ZARN {
 
@@ -46,13 +44,13 @@ void Date::render(const SystemTime& value) {
     // read outside the tables.
     const char* day = dayNames[time.dayOfWeek < 7 ? time.dayOfWeek : 0];
     const char* month = monthNames[time.month >= 1 && time.month <= 12 ? time.month - 1 : 0];
-    char buffer[80];
-    std::snprintf(buffer, sizeof buffer,
-                  gmt != 0 ? "%s, %02d %s %4d %02d:%02d:%02d GMT"
-                           : "%s, %02d %s %4d %02d:%02d:%02d",
-                  day, time.day, month, time.year, time.hour, time.minute, time.second);
-    if (!text.set(buffer)) {
-        throw OutOfMemoryException("Failed to substitue a string", 0);
+    // "%s, %02d %s %4d %02d:%02d:%02d" and " GMT", by hand: it is made for every request.
+    TextBuilder shown(text, sizeof text);
+    shown.add(day).add(", ").addNumber(time.day, 2).add(' ').add(month).add(' ');
+    shown.addNumber(time.year, 4, ' ').add(' ').addNumber(time.hour, 2).add(':');
+    shown.addNumber(time.minute, 2).add(':').addNumber(time.second, 2);
+    if (gmt != 0) {
+        shown.add(" GMT");
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include "core/Object.h"
-#include "core/String.h"
 #include "system/FileTime.h"
 
 #include <cstddef>
@@ -19,14 +18,14 @@ public:
     // A given calendar time, rendered as it stands.
     Date(const SystemTime& time, int gmt);
 
-    const char* getText() const { return text.getContents(); }
+    const char* getText() const { return text; }
     const SystemTime& getTime() const { return time; }
 
 private:
     void render(const SystemTime& value);
 
     int gmt;
-    String text;
+    char text[48] = {}; // the longest: "Sun, 65535 Jan 65535 65535:65535:65535 GMT"
     SystemTime time;
 };
 

@@ -98,10 +98,41 @@ void discardBrokenPipeSignal() {
     }
 }
 
+// Head and bytes together fit here: copied, they cost one read and one send, where the cork,
+// the head's send and sendfile cost three calls and a splice.
+constexpr std::size_t smallAnswer = 8192;
+
+// The small answer in one send. MSG_MORE holds it back as the cork does: the close sends it with
+// its FIN. False when the file could not be read, for sendfile to try and tell why.
+bool sendSmall(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
+               uint64_t offset, std::size_t length, long& sent) {
+    char answer[smallAnswer];
+    std::memcpy(answer, head, headLength);
+    ssize_t read;
+    do {
+        read = ::pread(file, answer + headLength, length, static_cast<off_t>(offset));
+    } while (read < 0 && errno == EINTR);
+    if (read < 0) {
+        return false;
+    }
+    std::size_t total = headLength + static_cast<std::size_t>(read);
+    if (total == 0) {
+        sent = 0; // the file ends here
+        return true;
+    }
+    sent = ::send(s, answer, total, MSG_NOSIGNAL | MSG_MORE);
+    return true;
+}
+
 } // namespace
 
 long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
                    uint64_t offset, std::size_t length) {
+    long smallSent = 0;
+    if (headLength + length <= smallAnswer &&
+        sendSmall(s, head, headLength, file, offset, length, smallSent)) {
+        return smallSent;
+    }
     long headSent = 0;
     if (headLength > 0) {
         if (length > 0) {
@@ -158,12 +189,6 @@ int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
     }
     // Errors and hang-ups count as ready: the following call reports them.
     return ready;
-}
-
-void formatAddress(const in_addr& address, char (&text)[16]) {
-    if (inet_ntop(AF_INET, &address, text, sizeof text) == nullptr) {
-        std::snprintf(text, sizeof text, "0.0.0.0");
-    }
 }
 
 void formatAddress(const in6_addr& address, char (&text)[46]) {

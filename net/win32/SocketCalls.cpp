@@ -109,10 +109,6 @@ int waitSocket(NativeSocket s, bool forWrite, long long microseconds) {
     return ready == SOCKET_ERROR ? -1 : ready;
 }
 
-void formatAddress(const in_addr& address, char (&text)[16]) {
-    std::snprintf(text, sizeof text, "%s", inet_ntoa(address));
-}
-
 void formatAddress(const in6_addr& address, char (&text)[46]) {
     if (inet_ntop(AF_INET6, &address, text, sizeof text) == nullptr) {
         std::snprintf(text, sizeof text, "::");
