@@ -29,8 +29,11 @@ const char* const listenFailed = "Listen failed.\r\n";
 // the first pending connection whose request comes (or whose time for it is up); before that
 // connection makes it wait, or before a long transfer, it gives the lead up (waking a follower,
 // or making a new thread when there is none), and the pending connections go with the lead.
-// Nothing here wakes while no connection, no request and no stop comes. It lives as long as the
-// listener or any of its threads.
+// While connections come faster than the leader takes them (its waits find work at once, time
+// after time), it calls followers to help: a helper takes connections itself and serves each on
+// its own thread, as long as one waits when it looks (or comes within a moment); then it follows
+// again. Nothing here wakes while no connection, no request and no stop comes. It lives as long
+// as the listener or any of its threads.
 class AcceptCrew {
 public:
     // listening: count (1 to HTTPListener::maxSockets) sockets, which outlive the crew's use.
@@ -54,9 +57,10 @@ public:
     bool oversee(const std::shared_ptr<AcceptCrew>& self);
     // Ends the crew's waits for good; from any thread.
     void end(bool socketBroke);
-    // The body of every thread of the crew; self keeps the crew alive. leading: the lead was
-    // kept for this thread when it was made.
-    void work(const std::shared_ptr<AcceptCrew>& self, bool leading);
+    // What a thread of the crew was made for: the lead kept for it, or to help.
+    enum class Start { leading, helping };
+    // The body of every thread of the crew; self keeps the crew alive.
+    void work(const std::shared_ptr<AcceptCrew>& self, Start start);
 
 private:
     // The most connections the leader holds while their requests come; past them it serves
@@ -64,15 +68,25 @@ private:
     static constexpr int maxPending = 60;
     // How many waits in a row that find work at once tell that the leader cannot keep up.
     static constexpr int saturated = 8;
+    // The most helpers at once, and how long one waits for the next connection before it
+    // follows again. One is enough to keep up with what two client threads can send, and
+    // costs least: more only race the leader for the same connections.
+    static constexpr int maxHelpers = 1;
+    static constexpr long long helperPatienceMilliseconds = 1;
     // A connection taken, with its handler, whose request is still to come.
     struct Pending {
         HTTPCommunicator* handler;
         SocketStream* connection; // owned by the handler
     };
 
-    // Makes a new thread for the crew, which takes the lead kept for it; false when none can be
-    // made (the lead is then free again).
-    bool addThread(const std::shared_ptr<AcceptCrew>& self);
+    // Makes a new thread for the crew, which takes the lead kept for it (or helps, as start
+    // says); false when none can be made (the lead, or the helper's place, is then free again).
+    bool addThread(const std::shared_ptr<AcceptCrew>& self, Start start = Start::leading);
+    // As the leader: calls a follower to help, or makes a thread to, unless enough help.
+    void callHelper(const std::shared_ptr<AcceptCrew>& self);
+    // As a helper: takes and serves connections while they come; answers when none came within
+    // the patience, after a stop, or at the handler limit.
+    void help();
     // As the leader: answers the next handler to serve, one whose request came or whose time
     // for it is up, taking connections meanwhile while there is room under the handler limit;
     // null after a stop. Throws InvalidSocketException when the listening socket is broken.
@@ -107,7 +121,10 @@ private:
     Pending pending[maxPending] = {};
     int pendingCount = 0;           // oldest first
     SocketStream* served = nullptr; // the connection lead() answered last
-    int busyWaits = 0;              // the leaders' waits in a row that found work at once
+    // The connections in a row that the leaders' waits found at once, their requests with
+    // them: what a helper can take and serve without waiting.
+    int busyWaits = 0;
+    bool lastWaitSlept = true;
 
     std::shared_ptr<ContextLink> owner;
     const int maxHandlers;
@@ -121,6 +138,8 @@ private:
     bool broken = false;
     bool leaderTaken = false; // a thread leads, or is about to
     int followers = 0;
+    int helpers = 0;       // helping, or called to and about to
+    int helpersCalled = 0; // of them, the followers called that have not woken yet
 };
 
 namespace {
@@ -128,16 +147,19 @@ namespace {
 // A thread of the crew: works until the crew ends, then deletes itself.
 class CrewThread : public Thread {
 public:
-    explicit CrewThread(const std::shared_ptr<AcceptCrew>& crew) : Thread(0), crew(crew) {}
+    CrewThread(const std::shared_ptr<AcceptCrew>& crew, AcceptCrew::Start how)
+        : Thread(0), crew(crew), how(how) {}
 
     void run() override {
         std::shared_ptr<AcceptCrew> keep = std::move(crew);
+        AcceptCrew::Start start = how;
         delete this;
-        keep->work(keep, true);
+        keep->work(keep, start);
     }
 
 private:
     std::shared_ptr<AcceptCrew> crew;
+    AcceptCrew::Start how;
 };
 
 // A thread for one handler alone (a connection still pending when the crew stopped).
@@ -163,16 +185,20 @@ AcceptCrew::~AcceptCrew() {
     }
 }
 
-bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self) {
+bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self, Start start) {
     try {
-        (new CrewThread(self))->start();
+        (new CrewThread(self, start))->start();
         return true;
     } catch (...) {
         trace("HTTPListener: no thread to take connections\r\n");
     }
     {
         std::lock_guard<std::mutex> guard(lock);
-        leaderTaken = false;
+        if (start == Start::helping) {
+            --helpers;
+        } else {
+            leaderTaken = false;
+        }
     }
     leadFree.notify_one();
     settled.notify_all();
@@ -188,7 +214,8 @@ bool AcceptCrew::oversee(const std::shared_ptr<AcceptCrew>& self) {
         end(true);
     }
     std::unique_lock<std::mutex> guard(lock);
-    settled.wait(guard, [this] { return ending.load() && !leaderTaken && followers == 0; });
+    settled.wait(
+        guard, [this] { return ending.load() && !leaderTaken && followers == 0 && helpers == 0; });
     return broken;
 }
 
@@ -199,6 +226,8 @@ void AcceptCrew::end(bool socketBroke) {
             broken = socketBroke;
         }
         ending = true;
+        helpers -= helpersCalled; // the followers called leave without helping
+        helpersCalled = 0;
     }
     wake.raise();
     owner->wakeHandlerWaiters();
@@ -206,9 +235,19 @@ void AcceptCrew::end(bool socketBroke) {
     settled.notify_all();
 }
 
-void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
+void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, Start start) {
+    bool leading = start == Start::leading;
+    bool helping = start == Start::helping; // its place among the helpers is counted already
     std::unique_lock<std::mutex> guard(lock);
     for (;;) {
+        if (helping) {
+            guard.unlock();
+            help();
+            guard.lock();
+            --helpers;
+            helping = false;
+            continue;
+        }
         if (ending) {
             if (leading) {
                 releasePending();
@@ -219,8 +258,17 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
         if (!leading) {
             if (leaderTaken) {
                 ++followers;
-                leadFree.wait(guard, [this] { return ending.load() || !leaderTaken; });
+                leadFree.wait(
+                    guard, [this] { return ending.load() || !leaderTaken || helpersCalled > 0; });
                 --followers;
+                if (helpersCalled > 0 && !ending) {
+                    --helpersCalled;
+                    if (leaderTaken) {
+                        helping = true;
+                    } else {
+                        --helpers; // the lead comes first; its new leader calls again if need be
+                    }
+                }
                 continue;
             }
             leaderTaken = true;
@@ -248,20 +296,66 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
         // has come whole and is answered at once costs no other thread a wake-up. Before its
         // first wait the lead goes on (handOver), so that no slow client ever holds it.
         guard.unlock();
-        HandOver handOver{this, &self, false};
         if (busyWaits >= saturated) {
-            // Work has waited at every look for a while: one thread cannot keep up, so the
-            // next leader serves alongside, until a leader's wait sleeps again.
-            handOverHook(&handOver);
-        } else {
-            served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
+            // Connections with their requests have waited at every look for a while: one
+            // thread cannot keep up, so another takes them alongside until they stop coming so
+            // fast.
+            busyWaits = 0;
+            callHelper(self);
         }
+        HandOver handOver{this, &self, false};
+        served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
         handler->run();
         guard.lock();
         leading = !handOver.done; // still the leader: on to the next connection at once
     }
     guard.unlock();
     settled.notify_all();
+}
+
+void AcceptCrew::callHelper(const std::shared_ptr<AcceptCrew>& self) {
+    std::unique_lock<std::mutex> guard(lock);
+    if (ending || helpers == maxHelpers) {
+        return;
+    }
+    ++helpers;
+    if (followers > helpersCalled) {
+        ++helpersCalled;
+        guard.unlock();
+        leadFree.notify_one();
+        return;
+    }
+    guard.unlock();
+    addThread(self, Start::helping);
+}
+
+// A helper looks at the listening sockets without waiting first: while it helps, a connection
+// is there at nearly every look. The patience keeps it from giving up at a short gap.
+void AcceptCrew::help() {
+    NativeSocket sockets[HTTPListener::maxSockets];
+    for (int i = 0; i < listeningCount; ++i) {
+        sockets[i] = listening[i]->getSocket();
+    }
+    for (int next = 0; !ending && owner->activeHandlers() < maxHandlers;) {
+        SocketStream* connection = nullptr;
+        try {
+            for (int tried = 0; tried < listeningCount && connection == nullptr; ++tried) {
+                connection = acceptWaiting(*listening[next]);
+                next = (next + 1) % listeningCount;
+            }
+        } catch (const InvalidSocketException&) {
+            return; // the listening socket broke: the leader finds it too
+        }
+        if (connection == nullptr) {
+            if (wake.waitReadable(sockets, listeningCount, helperPatienceMilliseconds) <= 0) {
+                return; // nothing came, or a stop
+            }
+            continue;
+        }
+        if (HTTPCommunicator* handler = handlerFor(connection)) {
+            handler->run();
+        }
+    }
 }
 
 void AcceptCrew::handOverHook(void* context) {
@@ -338,7 +432,10 @@ HTTPCommunicator* AcceptCrew::waitForWork() {
     int ready = wake.waitReadable(sockets, pendingCount + listeningCount, timeout);
     // A wait that slept takes the scheduler far longer than this to come back from.
     bool atOnce = std::chrono::steady_clock::now() - before < std::chrono::microseconds(4);
-    busyWaits = atOnce ? busyWaits + 1 : 0;
+    lastWaitSlept = !atOnce;
+    if (lastWaitSlept) {
+        busyWaits = 0;
+    }
     if (ready == WakeSignal::timedOut) {
         return takePending(0); // its time is up: the handler closes it
     }
@@ -369,9 +466,11 @@ HTTPCommunicator* AcceptCrew::takeConnection(SocketStream& from) {
         return nullptr;
     }
     if (connection->takeArrivedInput()) {
+        busyWaits = lastWaitSlept ? 0 : busyWaits + 1;
         served = connection;
         return handler;
     }
+    busyWaits = 0;
     pending[pendingCount++] = Pending{handler, connection};
     return nullptr;
 }

@@ -117,8 +117,8 @@ TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient)
 }
 
 // A file of many pieces hands the lead on before its transfer; a small one is answered by the
-// leader itself, which, while requests keep coming faster than it answers them, hands the lead on
-// at once to have them answered side by side.
+// leader itself, and, while requests keep coming faster than it answers them, by a helper that
+// takes connections alongside (about half of them in this test).
 TEST_F(ServerFixture, ManyClientsAtOnceEachGetTheirWholeFile) {
     struct Case {
         std::size_t size;
