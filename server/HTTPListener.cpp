@@ -85,8 +85,10 @@ private:
     // As the leader: calls a follower to help, or makes a thread to, unless enough help.
     void callHelper(const std::shared_ptr<AcceptCrew>& self);
     // As a helper: takes and serves connections while they come; answers when none came within
-    // the patience, after a stop, or at the handler limit.
+    // the patience, after a stop, or at the handler limit. Entered with its place among the
+    // helpers counted, it answers with the place given up.
     void help();
+    void leaveHelpers();
     // As the leader: answers the next handler to serve, one whose request came or whose time
     // for it is up, taking connections meanwhile while there is room under the handler limit;
     // null after a stop. Throws InvalidSocketException when the listening socket is broken.
@@ -121,10 +123,11 @@ private:
     Pending pending[maxPending] = {};
     int pendingCount = 0;           // oldest first
     SocketStream* served = nullptr; // the connection lead() answered last
-    // The connections in a row that the leaders' waits found at once, their requests with
-    // them: what a helper can take and serve without waiting.
+    // The leaders' waits in a row that found work at once, and of them the connections in a
+    // row that came with their requests (what a helper can take and serve without waiting).
     int busyWaits = 0;
-    bool lastWaitSlept = true;
+    int busyArrivals = 0;
+    bool servedArrived = false; // the connection lead() answered last came with its request
 
     std::shared_ptr<ContextLink> owner;
     const int maxHandlers;
@@ -138,7 +141,7 @@ private:
     bool broken = false;
     bool leaderTaken = false; // a thread leads, or is about to
     int followers = 0;
-    int helpers = 0;       // helping, or called to and about to
+    int helpers = 0;       // looking for connections to help with, or called to and about to
     int helpersCalled = 0; // of them, the followers called that have not woken yet
 };
 
@@ -242,9 +245,8 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, Start start) {
     for (;;) {
         if (helping) {
             guard.unlock();
-            help();
+            help(); // gives its place up
             guard.lock();
-            --helpers;
             helping = false;
             continue;
         }
@@ -296,15 +298,21 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, Start start) {
         // has come whole and is answered at once costs no other thread a wake-up. Before its
         // first wait the lead goes on (handOver), so that no slow client ever holds it.
         guard.unlock();
-        if (busyWaits >= saturated) {
+        HandOver handOver{this, &self, false};
+        if (servedArrived && busyArrivals >= saturated) {
             // Connections with their requests have waited at every look for a while: one
-            // thread cannot keep up, so another takes them alongside until they stop coming so
-            // fast.
-            busyWaits = 0;
+            // thread cannot keep up, so another takes them alongside until they stop coming
+            // so fast.
+            busyArrivals = 0;
             callHelper(self);
         }
-        HandOver handOver{this, &self, false};
-        served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
+        if (!servedArrived && busyWaits >= saturated) {
+            // Requests keep coming on the connections held faster than they are answered: the
+            // next leader takes the next while this one answers.
+            handOverHook(&handOver);
+        } else {
+            served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
+        }
         handler->run();
         guard.lock();
         leading = !handOver.done; // still the leader: on to the next connection at once
@@ -344,18 +352,39 @@ void AcceptCrew::help() {
                 next = (next + 1) % listeningCount;
             }
         } catch (const InvalidSocketException&) {
-            return; // the listening socket broke: the leader finds it too
+            break; // the listening socket broke: the leader finds it too
         }
         if (connection == nullptr) {
             if (wake.waitReadable(sockets, listeningCount, helperPatienceMilliseconds) <= 0) {
-                return; // nothing came, or a stop
+                break; // nothing came, or a stop
             }
             continue;
         }
-        if (HTTPCommunicator* handler = handlerFor(connection)) {
-            handler->run();
+        HTTPCommunicator* handler = handlerFor(connection);
+        if (handler == nullptr) {
+            continue;
         }
+        // Serving, it is no helper: a long transfer must not hold up a stop, which waits for
+        // the helpers, nor keep another from helping meanwhile. A connection whose request is
+        // still to come ends the help: the leader holds such ones at less cost.
+        bool arrived = connection->takeArrivedInput();
+        leaveHelpers();
+        handler->run();
+        std::lock_guard<std::mutex> guard(lock);
+        if (!arrived || ending || helpers == maxHelpers) {
+            return;
+        }
+        ++helpers;
     }
+    leaveHelpers();
+}
+
+void AcceptCrew::leaveHelpers() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        --helpers;
+    }
+    settled.notify_all(); // a stop may wait for the last helper
 }
 
 void AcceptCrew::handOverHook(void* context) {
@@ -432,9 +461,9 @@ HTTPCommunicator* AcceptCrew::waitForWork() {
     int ready = wake.waitReadable(sockets, pendingCount + listeningCount, timeout);
     // A wait that slept takes the scheduler far longer than this to come back from.
     bool atOnce = std::chrono::steady_clock::now() - before < std::chrono::microseconds(4);
-    lastWaitSlept = !atOnce;
-    if (lastWaitSlept) {
-        busyWaits = 0;
+    busyWaits = atOnce ? busyWaits + 1 : 0;
+    if (!atOnce) {
+        busyArrivals = 0;
     }
     if (ready == WakeSignal::timedOut) {
         return takePending(0); // its time is up: the handler closes it
@@ -466,11 +495,12 @@ HTTPCommunicator* AcceptCrew::takeConnection(SocketStream& from) {
         return nullptr;
     }
     if (connection->takeArrivedInput()) {
-        busyWaits = lastWaitSlept ? 0 : busyWaits + 1;
+        busyArrivals = busyWaits > 0 ? busyArrivals + 1 : 0;
         served = connection;
+        servedArrived = true;
         return handler;
     }
-    busyWaits = 0;
+    busyArrivals = 0;
     pending[pendingCount++] = Pending{handler, connection};
     return nullptr;
 }
@@ -482,6 +512,7 @@ HTTPCommunicator* AcceptCrew::takePending(int index) {
     }
     --pendingCount;
     served = taken.connection;
+    servedArrived = false;
     return taken.handler;
 }
 

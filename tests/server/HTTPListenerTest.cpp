@@ -161,6 +161,42 @@ TEST_F(ServerFixture, ManyClientsAtOnceEachGetTheirWholeFile) {
     }
 }
 
+// While many clients keep asking, a helper takes connections alongside the leader; transfers
+// that it or the leaders started to clients that read slowly do not hold the stop up.
+TEST_F(ServerFixture, AStopIsPromptWhileTransfersStartedByAHelperGoOn) {
+    folder.write("a.txt", "alpha\n");
+    folder.write("big.bin", pattern(bigSize));
+    startServer();
+    std::atomic<bool> asking{true};
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 16; ++i) {
+        askers.emplace_back([&] {
+            while (asking) { // until the stop, and a moment after it, when connects fail
+                TestClient client(port);
+                if (client.send("GET /a.txt HTTP/1.0\r\n\r\n")) {
+                    client.receiveAll();
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<std::unique_ptr<TestClient>> slowReaders;
+    for (int i = 0; i < 16; ++i) {
+        slowReaders.push_back(
+            std::make_unique<TestClient>(port, ConnectOptions().withReceiveBuffer(4096)));
+        ASSERT_TRUE(slowReaders.back()->send("GET /big.bin HTTP/1.0\r\n\r\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (auto& reader : slowReaders) {
+        EXPECT_NE(reader->receive(100).find("200 OK"), std::string::npos);
+    }
+    expectPromptStop(listener);
+    asking = false;
+    for (auto& t : askers) {
+        t.join();
+    }
+}
+
 TEST_F(ServerFixture, StoppingTheListenerLetsARunningTransferFinish) {
     folder.write("big.bin", pattern(bigSize));
     startServer();
