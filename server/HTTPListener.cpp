@@ -29,11 +29,14 @@ const char* const listenFailed = "Listen failed.\r\n";
 // the first pending connection whose request comes (or whose time for it is up); before that
 // connection makes it wait, or before a long transfer, it gives the lead up (waking a follower,
 // or making a new thread when there is none), and the pending connections go with the lead.
-// While connections come faster than the leader takes them (its waits find work at once, time
-// after time), it calls followers to help: a helper takes connections itself and serves each on
-// its own thread, as long as one waits when it looks (or comes within a moment); then it follows
-// again. Nothing here wakes while no connection, no request and no stop comes. It lives as long
-// as the listener or any of its threads.
+// While connections with their requests come faster than the leader takes them (its waits find
+// one at once, time after time), it calls a follower to help: the helper takes connections
+// itself and serves each on its own thread while one waits when it looks (or comes within a
+// moment), and follows again once none has, or once one came without its request (the leader
+// holds those at less cost). While requests on the connections it holds come that fast, the
+// leader hands the lead on after taking each, so that they are answered side by side. Nothing
+// here wakes while no connection, no request and no stop comes. It lives as long as the
+// listener or any of its threads.
 class AcceptCrew {
 public:
     // listening: count (1 to HTTPListener::maxSockets) sockets, which outlive the crew's use.

@@ -21,9 +21,11 @@ class AcceptCrew;
 // turn. The leader serves a connection whose request has come itself, with a self-deleting
 // HTTPCommunicator, as long as its client address holds fewer than its share of the handlers
 // and fewer than the limit of handlers are alive; before that connection makes it wait, it
-// hands the lead to the next thread (or makes a new one when none is free). The listener's own
-// thread only sees the crew off: the owner starts it, stops it, waits for it and then deletes
-// it; connections already taken are still served, and their threads end after them.
+// hands the lead to the next thread (or makes a new one when none is free). While connections
+// come faster than one thread answers them, a second one takes connections alongside. The
+// listener's own thread only sees the crew off: the owner starts it, stops it, waits for it and
+// then deletes it; connections already taken are still served, and their threads end after
+// them.
 class HTTPListener : public Thread {
 public:
     // Room for a flood of connections from one client while they wait to be taken (and, past
