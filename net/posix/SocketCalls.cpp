@@ -107,7 +107,9 @@ constexpr std::size_t smallAnswer = 8192;
 bool sendSmall(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
                uint64_t offset, std::size_t length, long& sent) {
     char answer[smallAnswer];
-    std::memcpy(answer, head, headLength);
+    if (headLength > 0) {
+        std::memcpy(answer, head, headLength); // no head: head may be null
+    }
     ssize_t read;
     do {
         read = ::pread(file, answer + headLength, length, static_cast<off_t>(offset));
