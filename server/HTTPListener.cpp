@@ -29,14 +29,14 @@ const char* const listenFailed = "Listen failed.\r\n";
 // the first pending connection whose request comes (or whose time for it is up); before that
 // connection makes it wait, or before a long transfer, it gives the lead up (waking a follower,
 // or making a new thread when there is none), and the pending connections go with the lead.
-// While connections with their requests come faster than the leader takes them (its waits find
-// one at once, time after time), it calls a follower to help: the helper takes connections
-// itself and serves each on its own thread while one waits when it looks (or comes within a
-// moment), and follows again once none has, or once one came without its request (the leader
-// holds those at less cost). While requests on the connections it holds come that fast, the
-// leader hands the lead on after taking each, so that they are answered side by side. Nothing
-// here wakes while no connection, no request and no stop comes. It lives as long as the
-// listener or any of its threads.
+// While work comes faster than the leader takes it (its waits find some at once, time after
+// time): when it holds no connection and they come with their requests, it calls a follower to
+// help, and the helper takes connections itself and serves each on its own thread while one
+// waits when it looks (or comes within a moment), following again once none has, or once one
+// came without its request (the leader holds those at less cost); when requests come on the
+// connections it holds, the leader hands the lead on after taking each, so that they are
+// answered side by side. Nothing here wakes while no connection, no request and no stop comes.
+// It lives as long as the listener or any of its threads.
 class AcceptCrew {
 public:
     // listening: count (1 to HTTPListener::maxSockets) sockets, which outlive the crew's use.
@@ -126,11 +126,8 @@ private:
     Pending pending[maxPending] = {};
     int pendingCount = 0;           // oldest first
     SocketStream* served = nullptr; // the connection lead() answered last
-    // The leaders' waits in a row that found work at once, and of them the connections in a
-    // row that came with their requests (what a helper can take and serve without waiting).
-    int busyWaits = 0;
-    int busyArrivals = 0;
-    bool servedArrived = false; // the connection lead() answered last came with its request
+    int busyWaits = 0;              // the leaders' waits in a row that found work at once
+    bool servedArrived = false;     // the connection lead() answered last came with its request
 
     std::shared_ptr<ContextLink> owner;
     const int maxHandlers;
@@ -302,16 +299,21 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, Start start) {
         // first wait the lead goes on (handOver), so that no slow client ever holds it.
         guard.unlock();
         HandOver handOver{this, &self, false};
-        if (servedArrived && busyArrivals >= saturated) {
-            // Connections with their requests have waited at every look for a while: one
-            // thread cannot keep up, so another takes them alongside until they stop coming
-            // so fast.
-            busyArrivals = 0;
-            callHelper(self);
+        bool handOnNow = false;
+        if (busyWaits >= saturated) {
+            if (servedArrived && pendingCount == 0) {
+                // Connections with their requests have waited at every look for a while: one
+                // thread cannot keep up, so another takes them alongside until they stop
+                // coming so fast.
+                busyWaits = 0;
+                callHelper(self);
+            } else {
+                // Requests keep coming on the connections held faster than they are answered:
+                // the next leader takes the next while this one answers.
+                handOnNow = true;
+            }
         }
-        if (!servedArrived && busyWaits >= saturated) {
-            // Requests keep coming on the connections held faster than they are answered: the
-            // next leader takes the next while this one answers.
+        if (handOnNow) {
             handOverHook(&handOver);
         } else {
             served->setWaitHook(&AcceptCrew::handOverHook, &handOver);
@@ -465,9 +467,6 @@ HTTPCommunicator* AcceptCrew::waitForWork() {
     // A wait that slept takes the scheduler far longer than this to come back from.
     bool atOnce = std::chrono::steady_clock::now() - before < std::chrono::microseconds(4);
     busyWaits = atOnce ? busyWaits + 1 : 0;
-    if (!atOnce) {
-        busyArrivals = 0;
-    }
     if (ready == WakeSignal::timedOut) {
         return takePending(0); // its time is up: the handler closes it
     }
@@ -498,12 +497,10 @@ HTTPCommunicator* AcceptCrew::takeConnection(SocketStream& from) {
         return nullptr;
     }
     if (connection->takeArrivedInput()) {
-        busyArrivals = busyWaits > 0 ? busyArrivals + 1 : 0;
         served = connection;
         servedArrived = true;
         return handler;
     }
-    busyArrivals = 0;
     pending[pendingCount++] = Pending{handler, connection};
     return nullptr;
 }
