@@ -1,6 +1,7 @@
 // zarnwebserver: serves a folder over HTTP/1.0 without a window; the log goes to standard output.
 #include "cli/ConsoleContext.h"
 #include "cli/ConsoleOutput.h"
+#include "cli/MemoryUse.h"
 #include "cli/StopSignal.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
@@ -193,6 +194,7 @@ int serve(uint16_t port, const char* root, bool listing, bool localOnly, const c
 
 int main(int argc, char** argv) {
     useBinaryConsoleOutput();
+    shareAllocatorArenas();
     installStopSignal();
     Options options;
     int status = parseArguments(argc, argv, options);
