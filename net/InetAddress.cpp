@@ -76,9 +76,7 @@ const char* InetAddress::getHostAddress() {
     } else if (isMappedIPv4(address.v6.sin6_addr)) {
         formatDotted(reinterpret_cast<const unsigned char*>(&address.v6.sin6_addr) + 12, text);
     } else {
-        char shown[textSize];
-        formatAddress(address.v6.sin6_addr, shown);
-        std::memcpy(text, shown, sizeof text);
+        formatAddress(address.v6.sin6_addr, text);
     }
     return text;
 }

@@ -50,11 +50,15 @@ String escapeForLog(const char* text, std::size_t length) {
     return result;
 }
 
+void endCutRecord(char (&text)[recordSize]) {
+    text[recordSize - 3] = '\r';
+    text[recordSize - 2] = '\n';
+}
+
 const char* LogRecord::endLine() {
     builder.add("\r\n");
     if (builder.wasCut()) {
-        text[sizeof text - 3] = '\r';
-        text[sizeof text - 2] = '\n';
+        endCutRecord(text);
     }
     return text;
 }

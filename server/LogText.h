@@ -13,8 +13,15 @@ String escapeForLog(const char* text, std::size_t length);
 // The same, added to a record being put together (and cut with it, where it does not fit).
 void addForLog(TextBuilder& record, const char* text, std::size_t length);
 
-// One record put together from parts, held to 1023 characters as the formatted ones are (the
-// log's readers rely on it): a record cut there still ends its line.
+// The most bytes of one record with its NUL, kept on purpose: the log's readers rely on no
+// record passing 1023 characters.
+constexpr std::size_t recordSize = 1024;
+// A record that was cut at recordSize - 1 characters still ends its line: its last two
+// characters become "\r\n".
+void endCutRecord(char (&text)[recordSize]);
+
+// One record put together from parts, held to 1023 characters as the formatted ones are: a
+// record cut there still ends its line.
 class LogRecord {
 public:
     LogRecord() : builder(text, sizeof text) {}
@@ -26,7 +33,7 @@ public:
     const char* endLine();
 
 private:
-    char text[1024];
+    char text[recordSize];
     TextBuilder builder;
 };
 

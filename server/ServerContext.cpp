@@ -1,6 +1,7 @@
 #include "server/ServerContext.h"
 
 #include "net/SocketStream.h"
+#include "server/LogText.h"
 #include "system/FinalPath.h"
 
 #include <chrono>
@@ -12,18 +13,17 @@ namespace ZARN {
 
 namespace {
 
-// Formats into 1024 bytes (a longer text is cut to 1023 characters) and appends the text. A
+// Formats into one record (a longer text is cut to 1023 characters) and appends the text. A
 // record that was cut still ends its line when the format ends one.
 template <class Owner> void appendFormatted(Owner& owner, const char* format, va_list arguments) {
-    // Kept on purpose at 1024 bytes: the log's readers rely on no record passing 1023 characters.
-    char text[1024];
+    char text[recordSize];
     int length = std::vsnprintf(text, sizeof text, format, arguments);
     if (length < 0) {
         text[0] = '\0';
     } else if (length >= static_cast<int>(sizeof text)) {
         std::size_t formatLength = std::strlen(format);
         if (formatLength >= 2 && std::strcmp(format + formatLength - 2, "\r\n") == 0) {
-            std::memcpy(text + sizeof text - 3, "\r\n", 2);
+            endCutRecord(text);
         }
     }
     owner.appendLog(text);
