@@ -54,8 +54,8 @@ HTTPCommunicator::Opened HTTPCommunicator::openRequested(const String& path, Fil
         return Opened::file;
     }
     String root, real;
-    if (!owner->resolvedRoot(documentRoot, root) || !file.getFinalPath(real) ||
-        !isBelowFolder(real.getContents(), root.getContents())) {
+    if (!owner->resolvedRoot(documentRoot, root) ||
+        !liesInFolder(file.getHandle(), root.getContents(), false, real)) {
         trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.getContents());
         file.close();
         return Opened::notFound;

@@ -34,4 +34,11 @@ bool resolveFolderName(const char* path, std::size_t nameStart, String& resolved
 // taken literally.
 bool isBelowFolder(const char* finalPath, const char* resolvedFolder);
 
+// Whether the open file or folder handle names something strictly below resolvedRoot (a final
+// path from resolveFolder) or, with orRoot, the root itself: asked of what was opened, not of
+// a name, so that a link swapped before or after the open cannot lead out of the root. True and
+// finalPath set to where it lies; false and finalPath unchanged otherwise, and when the system
+// cannot tell.
+bool liesInFolder(NativeFile opened, const char* resolvedRoot, bool orRoot, String& finalPath);
+
 } // namespace ZARN
