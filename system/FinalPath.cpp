@@ -2,8 +2,6 @@
 
 #include "system/NativeTypes.h"
 
-#include <cstring>
-
 namespace ZARN {
 
 namespace {
@@ -32,16 +30,6 @@ bool isBelowFolder(const char* finalPath, const char* resolvedFolder) {
         return finalPath[i] != '\0';
     }
     return finalPath[i] == separator && finalPath[i + 1] != '\0';
-}
-
-bool liesInFolder(NativeFile opened, const char* resolvedRoot, bool orRoot, String& finalPath) {
-    String real;
-    if (resolvedRoot == nullptr || !finalPathOf(opened, real)) {
-        return false;
-    }
-    bool inside = isBelowFolder(real.getContents(), resolvedRoot) ||
-                  (orRoot && std::strcmp(real.getContents(), resolvedRoot) == 0);
-    return inside && finalPath.set(real.getContents());
 }
 
 } // namespace ZARN

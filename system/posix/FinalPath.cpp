@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,17 @@ bool resolveFolder(const char* path, String& resolved) {
     bool ok = stat(real, &status) == 0 && S_ISDIR(status.st_mode) && resolved.set(real);
     std::free(real);
     return ok;
+}
+
+// The kernel's name of the descriptor is where it lies now, links and all: no walk needed.
+bool liesInFolder(NativeFile opened, const char* resolvedRoot, bool orRoot, String& finalPath) {
+    String real;
+    if (resolvedRoot == nullptr || !finalPathOf(opened, real)) {
+        return false;
+    }
+    bool inside = isBelowFolder(real.getContents(), resolvedRoot) ||
+                  (orRoot && std::strcmp(real.getContents(), resolvedRoot) == 0);
+    return inside && finalPath.set(real.getContents());
 }
 
 // The bytes of a name are the name here: nameStart changes nothing.

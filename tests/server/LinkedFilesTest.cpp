@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Linked{"AnAbsoluteLinkOutside", "root", "/absolute-link-outside.html", nullptr},
         Linked{"AFolderLinkOutside", "root", "/link-outside-folder/hidden.html", nullptr},
         Linked{"ALinkToASiblingWhoseNameExtendsTheRoots", "root", "/link-to-sibling.html", nullptr},
+        Linked{"ALinkToASiblingNamedAsTheRootInAnotherCase", "cased", "/link-to-case-variant.txt",
+               nullptr},
         Linked{"ARootThatIsALink", "root-link", "/sub/deep.html", "deep\n"},
         Linked{"ALinkOutOfARootThatIsALink", "root-link", "/link-outside.html", nullptr}));
 

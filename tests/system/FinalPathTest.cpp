@@ -2,6 +2,7 @@
 #include "system/File.h"
 
 #include "TemporaryDirectory.h"
+#include "TestFiles.h"
 #include "core/Exception.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,55 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"root-link", "root-link/link-outside.html", "outside/secret.html", false},
         LinkCase{"root", "root-link/link-to-sub/deep.html", "root/sub/deep.html", true},
         LinkCase{"ROOT", "Root/SUB/Deep.HTML", "root/sub/deep.html", true, true}));
+
+// Asked of the handle, for files and for folders alike: a folder counts as in the root when it
+// is the root itself only where orRoot says so.
+TEST_F(LinkTree, LiesInFolderJudgesWhatTheHandleHolds) {
+    struct Case {
+        const char* path;
+        bool folder;
+        bool orRoot;
+        const char* location; // below the tree; null: not in the root
+        const char* root = "root";
+    };
+    const Case cases[] = {
+        {"root/page.html", false, false, "root/page.html"},
+        {"root/link-to-page.html", false, false, "root/page.html"},
+        {"root/link-to-sub/deep.html", false, false, "root/sub/deep.html"},
+        {"root/link-outside.html", false, false, nullptr},
+        {"root/link-to-sibling.html", false, false, nullptr},
+        {"cased/link-to-case-variant.txt", false, false, nullptr, "cased"},
+        {"CASED/s.txt", false, true, nullptr, "cased"},
+        {"CASED", true, true, nullptr, "cased"},
+        {"root", true, true, "root"},
+        {"root", true, false, nullptr},
+        {"root/sub", true, false, "root/sub"},
+        {"root/link-to-sub", true, false, "root/sub"},
+        {"root/link-outside-folder", true, true, nullptr},
+        {"root2", true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        String root;
+        ASSERT_TRUE(resolveFolder(at(c.root).c_str(), root)) << c.root;
+        File file;
+        NativeFile handle = closedFile;
+        if (c.folder) {
+            handle = openFolder(at(c.path).c_str());
+        } else if (file.open(at(c.path).c_str(), File::shareRead) == 1) {
+            handle = file.getHandle();
+        }
+        ASSERT_NE(handle, closedFile) << c.path;
+        String where("unchanged");
+        EXPECT_EQ(liesInFolder(handle, root.getContents(), c.orRoot, where), c.location != nullptr)
+            << c.path;
+        EXPECT_EQ(std::string(where.getContents()),
+                  c.location != nullptr ? finalAt(c.location) : "unchanged")
+            << c.path;
+        if (c.folder) {
+            closeFolder(handle);
+        }
+    }
+}
 
 TEST_F(LinkTree, ResolveFolderAnswersOnlyForFolders) {
     struct Case {

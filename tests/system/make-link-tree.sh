@@ -18,3 +18,7 @@ ln -s ../outside/folder "$tree/root/link-outside-folder"
 ln -s "$tree/outside/secret.html" "$tree/root/absolute-link-outside.html"
 ln -s ../root2/page.html "$tree/root/link-to-sibling.html"
 ln -s root "$tree/root-link"
+# A root with a sibling whose name differs from the root's in letter case alone.
+mkdir -p "$tree/cased" "$tree/CASED"
+echo CASE-VARIANT-OUTSIDE >"$tree/CASED/s.txt"
+ln -s ../CASED/s.txt "$tree/cased/link-to-case-variant.txt"
