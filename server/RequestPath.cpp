@@ -137,17 +137,22 @@ void mapRequestPath(String& path) {
 }
 
 bool isRefusedPath(const char* mappedPath, int fullPathLength) {
-    if (mappedPath == nullptr || !isSeparator(mappedPath[0]) || fullPathLength >= maxFullPath) {
+    return mappedPath == nullptr || !isSeparator(mappedPath[0]) || fullPathLength >= maxFullPath ||
+           hasRefusedName(mappedPath);
+}
+
+bool hasRefusedName(const char* pathBelowRoot) {
+    if (pathBelowRoot == nullptr) {
         return true;
     }
-    for (const char* p = mappedPath; *p != '\0'; ++p) {
+    for (const char* p = pathBelowRoot; *p != '\0'; ++p) {
         auto c = static_cast<unsigned char>(*p);
         if (c == ':' || c < 0x20 || c == 0x7F) {
             return true;
         }
     }
-    const char* segment = mappedPath;
-    for (const char* p = mappedPath;; ++p) {
+    const char* segment = pathBelowRoot;
+    for (const char* p = pathBelowRoot;; ++p) {
         if (*p == '\0' || isSeparator(*p)) {
             if (isRefusedSegment(segment, static_cast<int>(p - segment))) {
                 return true;

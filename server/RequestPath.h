@@ -21,4 +21,10 @@ void mapRequestPath(String& path);
 // or the full path would reach 260 characters. The same rules hold on every platform.
 bool isRefusedPath(const char* mappedPath, int fullPathLength);
 
+// Whether a path below the root as the system names what was opened there (the part of its
+// final path after the root's, from the separator on) breaks a name rule of isRefusedPath: a
+// ':' or a control character, or a segment that ends in a dot or a blank or names a device.
+// Such a name may be reached by another one (a Windows short name, a link) that passes them.
+bool hasRefusedName(const char* pathBelowRoot);
+
 } // namespace ZARN

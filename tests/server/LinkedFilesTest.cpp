@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         Linked{"ALinkToASiblingWhoseNameExtendsTheRoots", "root", "/link-to-sibling.html", nullptr},
         Linked{"ALinkToASiblingNamedAsTheRootInAnotherCase", "cased", "/link-to-case-variant.txt",
                nullptr},
+        Linked{"ALinkToANameThePathCheckRefuses", "root", "/link-to-trail.html", nullptr},
         Linked{"ARootThatIsALink", "root-link", "/sub/deep.html", "deep\n"},
         Linked{"ALinkOutOfARootThatIsALink", "root-link", "/link-outside.html", nullptr}));
 

@@ -22,3 +22,13 @@ ln -s root "$tree/root-link"
 mkdir -p "$tree/cased" "$tree/CASED"
 echo CASE-VARIANT-OUTSIDE >"$tree/CASED/s.txt"
 ln -s ../CASED/s.txt "$tree/cased/link-to-case-variant.txt"
+# A link to a name that the server refuses when it is asked for.
+echo trail >"$tree/root/trail."
+ln -s trail. "$tree/root/link-to-trail.html"
+# Names that Windows programs reach by their short (8.3) names too.
+mkdir -p "$tree/short/folder."
+echo trail >"$tree/short/trail."
+echo blank >"$tree/short/sp "
+echo env >"$tree/short/.env"
+echo long >"$tree/short/a long name.html"
+echo inner >"$tree/short/folder./inner.html"
