@@ -92,7 +92,9 @@ SEEDS = {
     "decode_target": TARGETS,
     # The first byte is the root's length: ten characters, as in RequestPathTest.
     "request_path": [b"\x0a" + p for p in PATHS] + [b"\xf0\\a.txt", b"\xfa\\a.txt"],
-    "escape_for_log": HEAD[:6] + [b"/a\r\nThu, 01 Jan", b"\x1b[31mred\x7f\x00"],
+    "escape_for_log": HEAD[:6] + [b"/a\r\nThu, 01 Jan", b"\x1b[31mred\x7f\x00",
+                                  b"GET /\x9b2J \xc2\x9b2J", b"/\xe6\x97\xa5\xe6\x9c\xac.txt",
+                                  b"rtl\xe2\x80\xaetxt.exe \xe6\x97\x1b \xe0\x82\x9b"],
     "content_type": CONTENT,
     "port_check": PORTS,
     "geometry": GEOMETRY,
