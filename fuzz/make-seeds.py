@@ -19,6 +19,9 @@ HEAD = [  # RequestTargetTest: the request line and the fields
     b"GET /x HTTP/1.0\r\nRange: bytes=0-1\r\nRange: bytes=5-\r\n\r\n",
     b"GET /x HTTP/1.0\r\nRange:\r\n\r\n",
     b"GET /a%0D%0AThu,%2001%20Jan HTTP/1.0\r\n\r\n",
+    b"GET /x HTTP/1.0\r\nRange: bytes=2-3\0junk\r\nX-Note: \0GET\r\n\r\n",
+    b"GET /a.txt\0/../outside/secret.txt HTTP/1.0\r\n\r\n",
+    b"\0GET /a.txt HTTP/1.0\r\nRange: bytes=0-1\r\n\r\n",
 ]
 
 TARGETS = [  # RequestTargetTest: Decodings and the targets asked on the wire

@@ -46,7 +46,7 @@ check "--help: exit 0 and nothing on standard error" bash -c "[ $status -eq 0 ] 
 check "--help: the usage text ends its lines in LF only" \
   bash -c "head -1 '$work/out' | grep -q '^Usage: zarnwebserver' && ! grep -q $'\r' '$work/out'"
 
-# A raw request (printf %b escapes) on a connection of its own; prints the
+# A raw request (printf %b escapes, NUL included) on a connection of its own; prints the
 # answer's status line.
 raw() {
   exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
@@ -75,18 +75,21 @@ start_lines_only || { fail "the start line and the address lines are not the tex
 body=$(curl -s --http1.0 -A '' --max-time 10 "http://127.0.0.1:$port/a.txt")
 check "GET with curl is answered" test "$body" = alpha
 # C1 controls, 8-bit and in UTF-8, would drive an 8-bit terminal: shown as \xHH; the bytes of a
-# Japanese name are letters and stay.
+# Japanese name are letters and stay. A NUL in the request line gets 400, the line shown whole.
 check "a request line with C1 controls is answered 404" \
   test "$(raw 'GET /\x9b2J\xc2\x9b31m HTTP/1.0\r\n\r\n')" = 'HTTP/1.0 404 Not Found'
 check "a Japanese name as sent is served" \
   test "$(raw "GET /$japanese HTTP/1.0\\r\\n\\r\\n")" = 'HTTP/1.0 200 OK'
+check "a request line with a NUL gets 400 Bad Request" \
+  test "$(raw 'GET /a.txt\0/../outside/secret.txt HTTP/1.0\r\n\r\n')" = 'HTTP/1.0 400 Bad Request'
 crlf=$'\r\n'
 expected="DATE [127.0.0.1]  GET /a.txt HTTP/1.0$crlf    Transfer completed $root\\a.txt  6 bytes$crlf"
 expected+="DATE [127.0.0.1]  GET /\\x9B2J\\xC2\\x9B31m HTTP/1.0$crlf"
 expected+="    Failed to open file: $root\\\\x9B2J\\xC2\\x9B31m$crlf"
 expected+="DATE [127.0.0.1]  GET /$japanese HTTP/1.0$crlf"
 expected+="    Transfer completed $root\\$japanese  8 bytes$crlf"
-for _ in $(seq 50); do grep -q '  8 bytes' "$work/out" && break; sleep 0.1; done
+expected+="DATE [127.0.0.1]  GET /a.txt\\x00/../outside/secret.txt HTTP/1.0$crlf"
+for _ in $(seq 50); do grep -q 'secret' "$work/out" && break; sleep 0.1; done
 kill -INT "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then fail "SIGINT did not stop the server within ten seconds"; fi

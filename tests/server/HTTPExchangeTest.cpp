@@ -5,6 +5,7 @@
 
 using namespace ZARN;
 using namespace ZARN::test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -22,6 +23,7 @@ std::string head(const std::string& type, std::size_t length) {
 const std::string notFound = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
 const std::string notFoundBody = "Sorry, File Not Found";
 const std::string badMethod = "HTTP/1.0 400 Unsupported method\r\n\r\n";
+const std::string badRequest = "HTTP/1.0 400 Bad Request\r\n\r\n";
 const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"; // 日本語.txt
 
 class Exchanges : public ServerFixture, public testing::WithParamInterface<Exchange> {
@@ -165,6 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
                  head("text/plain", 8) + "nihongo\n",
                  {"<date> [127.0.0.1]  GET /" + japanese + " HTTP/1.0\r\n",
                   "    Transfer completed <root>" + sep + japanese + "  8 bytes\r\n"}},
+        // A NUL would cut the line short where a C text is read: the request line is refused
+        // whole, and shown whole; a field is ignored.
+        Exchange{"ANulInTheRequestLine",
+                 "GET /a.txt\0/../outside/secret.txt HTTP/1.0\r\n\r\n"s,
+                 badRequest,
+                 {"<date> [127.0.0.1]  GET /a.txt\\x00/../outside/secret.txt HTTP/1.0\r\n"}},
+        Exchange{"ANulBeforeTheMethod",
+                 "\0GET /a.txt HTTP/1.0\r\nRange: bytes=0-1\r\n\r\n"s,
+                 badRequest,
+                 {"<date> [127.0.0.1]  \\x00GET /a.txt HTTP/1.0\r\n"}},
+        Exchange{"ANulInAHeadRequestLine", "HEAD /a.txt\0 HTTP/1.0\r\n\r\n"s, badRequest, {}},
+        Exchange{"ANulInAField",
+                 "GET /a.txt HTTP/1.0\r\nRange: bytes=2-3\0junk\r\nX-Note: \0GET\r\n\r\n"s,
+                 head("text/plain", 6) + "alpha\n",
+                 {"<date> [127.0.0.1]  GET /a.txt HTTP/1.0\r\n",
+                  "<date> [127.0.0.1]  X-Note: \\x00GET\r\n",
+                  "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
         Exchange{"QuotedBlank",
                  "GET \"/sp ace.txt\" HTTP/1.0\r\n\r\n",
                  head("text/plain", 6) + "blank\n",
