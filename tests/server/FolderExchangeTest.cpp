@@ -82,6 +82,7 @@ protected:
         folder.makeFolder("plain/zdir");
         folder.makeFolder("plain/.hidden");
         folder.makeFolder("it's & more");
+        folder.makeFolder("evil.com");
         folder.makeFolder("turned");
         const std::vector<std::pair<std::string, std::string>> files = {
             {"sub/index.html", "<p>sub</p>"},
@@ -154,6 +155,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "HEAD /plain HTTP/1.0\r\n\r\n",
                    moved("/plain/", "/plain/", false),
                    {"    Moved <root>" + sep + "plain to /plain/\r\n"}},
+        // A location that starts with two separators would lead a browser to another host.
+        FolderCase{"MovedNeverToAnotherHost",
+                   false,
+                   "GET //evil.com HTTP/1.0\r\n\r\n",
+                   moved("/evil.com/", "/evil.com/", true),
+                   {"<date> [127.0.0.1]  GET //evil.com HTTP/1.0\r\n",
+                    "    Moved <root>" + sep + sep + "evil.com to /evil.com/\r\n"}},
+        FolderCase{"MovedNeverToAnotherHostThroughABackslash",
+                   false,
+                   "GET /\\evil.com?q HTTP/1.0\r\n\r\n",
+                   moved("/evil.com/?q", "/evil.com/?q", true),
+                   {"<date> [127.0.0.1]  GET /\\evil.com?q HTTP/1.0\r\n",
+                    "    Moved <root>" + sep + sep + "evil.com to /evil.com/?q\r\n"}},
+        FolderCase{
+            "MovedNeverToAnotherHostThroughManySeparators",
+            false,
+            "HEAD \\/\\//evil.com#x HTTP/1.0\r\n\r\n",
+            moved("/evil.com/", "/evil.com/", false),
+            {"    Moved <root>" + sep + sep + sep + sep + sep + "evil.com to /evil.com/\r\n"}},
+        FolderCase{"MovedKeepsSeparatorsInsideThePath",
+                   false,
+                   "GET /plain//Adir HTTP/1.0\r\n\r\n",
+                   moved("/plain//Adir/", "/plain//Adir/", true),
+                   {"<date> [127.0.0.1]  GET /plain//Adir HTTP/1.0\r\n",
+                    "    Moved <root>" + sep + "plain" + sep + sep + "Adir to /plain//Adir/\r\n"}},
         FolderCase{
             "AFolderWithIndexServesIt",
             true,
