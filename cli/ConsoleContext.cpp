@@ -1,6 +1,7 @@
 #include "cli/ConsoleContext.h"
 
 #include "cli/ConsoleOutput.h"
+#include "server/LogText.h"
 #include "system/LogFile.h"
 
 #include <cstring>
@@ -21,8 +22,8 @@ ConsoleContext::~ConsoleContext() {
 void ConsoleContext::appendLog(const char* text) {
     const char* shown = text != nullptr ? text : "";
     String escaped;
-    if (hasControls(shown)) {
-        escaped = escapeControls(shown);
+    if (mayNeedEscapes(shown)) {
+        escaped = escapeForConsole(shown, std::strlen(shown));
         shown = escaped.getContents();
     }
     std::lock_guard<std::mutex> guard(logLock);
@@ -40,37 +41,16 @@ void ConsoleContext::setLogFile(LogFile* file) {
     logFile = file;
 }
 
-namespace {
-
-bool isControl(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') || byte == 0x7F;
-}
-
-} // namespace
-
-bool ConsoleContext::hasControls(const char* text) {
+// The records come escaped already; only a text with a control or a byte beyond ASCII is looked
+// at again.
+bool ConsoleContext::mayNeedEscapes(const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
-        if (isControl(*p)) {
+        auto byte = static_cast<unsigned char>(*p);
+        if ((byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n') || byte >= 0x7F) {
             return true;
         }
     }
     return false;
-}
-
-String ConsoleContext::escapeControls(const char* text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        auto c = static_cast<unsigned char>(*p);
-        if (!isControl(*p)) {
-            shown += *p;
-            continue;
-        }
-        const char escape[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
-        shown.append(escape, sizeof escape);
-    }
-    return String(shown.c_str());
 }
 
 } // namespace ZARN

@@ -13,7 +13,8 @@ namespace ZARN {
 
 // The headless program as the server's owner: the log goes to a stream (standard output),
 // each text with one write of its own, past the stream's buffer, with control characters that a
-// client may have sent shown as \xHH so that no client can drive the user's terminal.
+// client may have sent shown as \xHH (escapeForConsole) so that no client can drive the user's
+// terminal.
 class ConsoleContext : public ServerContext {
 public:
     // listing: whether folders without an index.html are listed; localOnly: whether only this
@@ -34,11 +35,8 @@ public:
     // to the stream.
     void setLogFile(LogFile* file);
 
-    // text with every byte below 0x20 but tab, CR and LF, and 0x7F, written as \xHH.
-    static String escapeControls(const char* text);
-
 private:
-    static bool hasControls(const char* text);
+    static bool mayNeedEscapes(const char* text);
 
     const uint16_t portNumber;
     const String root;

@@ -62,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         received += got;
         FUZZ_CHECK(received.size() <= size);
         FUZZ_CHECK(std::memcmp(received.data(), data, received.size()) == 0);
-        head.take(line);
+        head.take(line, static_cast<std::size_t>(length));
         if (length == 2) {
             break; // the empty line ends the head
         }
     }
     const std::string method = fuzz::textOf(head.getMethod());
     FUZZ_CHECK(method.find_first_of(" \t,") == std::string::npos);
+    FUZZ_CHECK(!head.requestLineHoldsNul() ||
+               (method.empty() && head.getTarget().getLength() == 0));
     return 0;
 }

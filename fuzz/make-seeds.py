@@ -19,6 +19,9 @@ HEAD = [  # RequestTargetTest: the request line and the fields
     b"GET /x HTTP/1.0\r\nRange: bytes=0-1\r\nRange: bytes=5-\r\n\r\n",
     b"GET /x HTTP/1.0\r\nRange:\r\n\r\n",
     b"GET /a%0D%0AThu,%2001%20Jan HTTP/1.0\r\n\r\n",
+    b"GET /x HTTP/1.0\r\nRange: bytes=2-3\0junk\r\nX-Note: \0GET\r\n\r\n",
+    b"GET /a.txt\0/../outside/secret.txt HTTP/1.0\r\n\r\n",
+    b"\0GET /a.txt HTTP/1.0\r\nRange: bytes=0-1\r\n\r\n",
 ]
 
 TARGETS = [  # RequestTargetTest: Decodings and the targets asked on the wire
@@ -92,7 +95,9 @@ SEEDS = {
     "decode_target": TARGETS,
     # The first byte is the root's length: ten characters, as in RequestPathTest.
     "request_path": [b"\x0a" + p for p in PATHS] + [b"\xf0\\a.txt", b"\xfa\\a.txt"],
-    "escape_for_log": HEAD[:6] + [b"/a\r\nThu, 01 Jan", b"\x1b[31mred\x7f\x00"],
+    "escape_for_log": HEAD[:6] + [b"/a\r\nThu, 01 Jan", b"\x1b[31mred\x7f\x00",
+                                  b"GET /\x9b2J \xc2\x9b2J", b"/\xe6\x97\xa5\xe6\x9c\xac.txt",
+                                  b"rtl\xe2\x80\xaetxt.exe \xe6\x97\x1b \xe0\x82\x9b"],
     "content_type": CONTENT,
     "port_check": PORTS,
     "geometry": GEOMETRY,

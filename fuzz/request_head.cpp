@@ -1,6 +1,7 @@
 // The request head's reader, fed one line at a time as the handler feeds it: it never fails,
 // the method holds no blank, tab or comma, the target no quote, and each field answers the
-// value of the last line of its name with the blanks around it removed.
+// value of the last line of its name with the blanks around it removed; a line that holds a
+// NUL is no field, and a request line that holds one gives no method and no target.
 #include "FuzzCheck.h"
 
 #include "server/RequestHead.h"
@@ -49,23 +50,24 @@ bool hasAny(const std::string& text, const char* bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // The lines as the head reader gives them: each with its line end, a NUL ending it early.
+    // The lines as the head reader gives them: each with its line end, NULs and all.
     std::string input = fuzz::bytesOf(data, size);
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < input.size();) {
         std::size_t end = input.find('\n', start);
         end = end == std::string::npos ? input.size() : end + 1;
-        lines.emplace_back(input.substr(start, end - start).c_str());
+        lines.emplace_back(input.substr(start, end - start));
         start = end;
     }
 
     RequestHead head;
-    head.take(nullptr); // ignored: the first line is still to come
+    head.take(nullptr, 0); // ignored: the first line is still to come
     const char* names[] = {"range", "if-range", "if-modified-since"};
     std::string expected[3];
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        head.take(lines[i].c_str());
-        for (int f = 0; i > 0 && f < 3; ++f) {
+        head.take(lines[i].c_str(), lines[i].size());
+        const bool holdsNul = lines[i].find('\0') != std::string::npos;
+        for (int f = 0; i > 0 && !holdsNul && f < 3; ++f) {
             if (valueOf(lines[i], names[f], expected[f])) {
                 break;
             }
@@ -75,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string method = fuzz::textOf(head.getMethod());
     FUZZ_CHECK(!hasAny(method, " \t,"));
     FUZZ_CHECK(!hasAny(fuzz::textOf(head.getTarget()), "\""));
+    const bool nulFirst = !lines.empty() && lines[0].find('\0') != std::string::npos;
+    FUZZ_CHECK(head.requestLineHoldsNul() == nulFirst);
+    FUZZ_CHECK(!nulFirst || (method.empty() && head.getTarget().getLength() == 0));
     const String* fields[] = {&head.getRange(), &head.getIfRange(), &head.getIfModifiedSince()};
     for (int f = 0; f < 3; ++f) {
         std::string value = fuzz::textOf(*fields[f]);

@@ -30,8 +30,9 @@ public:
 
     // Reads one line into buffer: up to and including the first LF that follows a CR seen in
     // this call, or size - 1 bytes, or what came before the peer closed or failed or before
-    // timeoutMilliseconds passed. NUL-terminated; answers the number of bytes stored. Bytes
-    // read ahead but not returned stay for the next call and for receive.
+    // timeoutMilliseconds passed. NUL-terminated; answers the number of bytes stored, which may
+    // hold a NUL of the peer's: the count, not the first NUL, ends the line. Bytes read ahead but
+    // not returned stay for the next call and for receive.
     int readLine(char* buffer, int size, long long timeoutMilliseconds = noLimit);
     // Sends length bytes, waiting for room as needed; gives up when the connection fails or
     // when no byte could be sent for timeLimitSeconds. Answers the number of bytes sent. No

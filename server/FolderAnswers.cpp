@@ -43,6 +43,18 @@ std::string headerSafe(const char* text, std::size_t length) {
     return safe;
 }
 
+// The path of a location on this server, from a target that names a folder: two separators at
+// its start would name another host to a browser ("//evil.com/", "/\evil.com/"), so the
+// leading slashes and backslashes become one slash, which names the same folder.
+std::string ownPath(const char* target, std::size_t length) {
+    std::size_t separators = 0;
+    while (separators < length && (target[separators] == '/' || target[separators] == '\\')) {
+        ++separators;
+    }
+    std::string rest = headerSafe(target + separators, length - separators);
+    return separators > 0 ? "/" + rest : rest;
+}
+
 String shownForLog(const std::string& text) {
     return escapeForLog(text.c_str(), text.size());
 }
@@ -98,7 +110,7 @@ bool HTTPCommunicator::folderInRoot(const std::string& mappedPath, const std::st
 // The target as the client sent it with a slash before its query.
 void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
     const char* target = textOf(request.getTarget());
-    std::string location = headerSafe(target, std::strcspn(target, "?#")) + "/" +
+    std::string location = ownPath(target, std::strcspn(target, "?#")) + "/" +
                            headerSafe(textOf(query), static_cast<std::size_t>(query.getLength()));
     std::string shown = escapeHtml(location.data(), location.size());
     std::string body = "<html><body><a href=\"" + shown + "\">" + shown + "</a></body></html>";

@@ -1,5 +1,6 @@
 #include "server/FolderListing.h"
 
+#include "core/Utf8.h"
 #include "system/Date.h"
 
 #include <algorithm>
@@ -29,10 +30,24 @@ void appendRow(std::string& page, const FolderEntry& entry) {
 
 } // namespace
 
+// A direction control is shown by its code point: left in, it would reorder what the page shows
+// around it, and "rtl<U+202E>txt.exe" would pass for a text file.
 std::string escapeHtml(const char* text, std::size_t length) {
+    static const char hex[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
+        uint32_t codePoint = 0;
+        std::size_t sequence = utf8Sequence(text + i, length - i, codePoint);
+        if (sequence != 0 && isDirectionControl(codePoint)) {
+            escaped += "[U+";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                escaped += hex[(codePoint >> shift) & 0xF];
+            }
+            escaped += ']';
+            i += sequence - 1;
+            continue;
+        }
         switch (text[i]) {
         case '&':
             escaped += "&amp;";

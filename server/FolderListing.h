@@ -7,8 +7,9 @@
 
 namespace ZARN {
 
-// text (length bytes) for HTML text and attribute values: & < > " ' as character references,
-// every other byte as it is.
+// text (length bytes) for HTML text and attribute values: & < > " ' as character references, a
+// direction control of valid UTF-8 (isDirectionControl) as the text "[U+202E]" (its code point,
+// four upper-case hex digits), every other byte as it is.
 std::string escapeHtml(const char* text, std::size_t length);
 
 // text (length bytes) for a link: every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) and

@@ -9,7 +9,7 @@
 #include "system/Date.h"
 
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
 namespace ZARN {
 
@@ -57,7 +57,9 @@ void HTTPCommunicator::run() {
             const String& method = request.getMethod();
             trace("Method [%s]\r\n", orNull(method));
             trace("Path   [%s]\r\n", orNull(request.getTarget()));
-            if (method.equals("GET") == 1 || method.equals("HEAD") == 1) {
+            if (request.requestLineHoldsNul()) {
+                stream->sendFormat("HTTP/1.0 400 Bad Request\r\n\r\n");
+            } else if (method.equals("GET") == 1 || method.equals("HEAD") == 1) {
                 answerRequest(method.equals("GET") == 1);
             } else {
                 stream->sendFormat("HTTP/1.0 400 Unsupported method\r\n\r\n");
@@ -93,9 +95,10 @@ bool HTTPCommunicator::readHead() {
             // Closed or failed: answer what the first line asked. Out of time: give up.
             return monotonicMilliseconds() < deadline;
         }
-        request.take(line);
-        if (std::strstr(line, "GET") != nullptr) {
-            logRequestLine(line);
+        const auto read = static_cast<std::size_t>(length);
+        request.take(line, read);
+        if (std::string_view(line, read).find("GET") != std::string_view::npos) {
+            logRequestLine(line, read);
         }
         if (length == 2) {
             return true;
@@ -126,10 +129,9 @@ void HTTPCommunicator::answerRequest(bool withBody) {
 
 // The peer's address is the one accept gave: asking the socket fails once the client has reset
 // the connection. A line cut at the reader's limit or by the client's close still ends its
-// record.
-void HTTPCommunicator::logRequestLine(const char* line) {
+// record. The whole line is shown, a NUL in it too.
+void HTTPCommunicator::logRequestLine(const char* line, std::size_t length) {
     Date now(0);
-    std::size_t length = std::strlen(line);
     if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
         length -= 2; // the head reader's line end; the record's own follows
     }

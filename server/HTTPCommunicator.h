@@ -52,7 +52,7 @@ public:
 private:
     bool readHead();
     void answerRequest(bool withBody);
-    void logRequestLine(const char* line);
+    void logRequestLine(const char* line, std::size_t length);
     // The answer to GET (withBody) or HEAD, as the request's Range, If-Range and
     // If-Modified-Since fields ask (200, 206, 304 or 416): 1 when the file was opened, 0 for
     // the 404 (or 503) answer and for a folder's.

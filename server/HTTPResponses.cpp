@@ -162,7 +162,7 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
     FileFacts facts{FileTime{}, 0};
     file.getFacts(facts.size, facts.written);
     ByteRange part;
-    switch (chooseFileAnswer(request, facts.written, facts.size, part)) {
+    switch (chooseFileAnswer(request, facts.written, facts.size, unixSecondsNow(), part)) {
     case FileAnswer::notModified:
         sendNotModified(facts.written);
         owner->logFormat("    Not modified %s\r\n", shownPath.getContents());

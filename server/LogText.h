@@ -6,12 +6,18 @@
 
 namespace ZARN {
 
-// A text a client chose (a request head line, a path), made safe for one log record: every
-// byte below 0x20 and 0x7F is shown as \xHH, so that no client can end a record early, start
-// a forged one or drive the user's terminal. Escapes length bytes of text.
+// A text a client chose (a request head line, a path), made safe for one log record, so that
+// no client can end a record early, start a forged one, drive the user's terminal or turn
+// what a viewer shows around: every byte below 0x20 and 0x7F is shown as \xHH; so are both
+// bytes of a C1 control in UTF-8 (U+0080 - U+009F, C2 80 - C2 9F), a byte 0x80 - 0x9F outside
+// valid UTF-8, and each byte of a direction control (isDirectionControl). Every other byte is
+// kept, the bytes of valid UTF-8 letters among them. Escapes length bytes of text.
 String escapeForLog(const char* text, std::size_t length);
 // The same, added to a record being put together (and cut with it, where it does not fit).
 void addForLog(TextBuilder& record, const char* text, std::size_t length);
+// The same rule for a whole text of records that is about to reach a terminal: tab, CR and LF
+// are kept.
+String escapeForConsole(const char* text, std::size_t length);
 
 // The most bytes of one record with its NUL, kept on purpose: the log's readers rely on no
 // record passing 1023 characters.

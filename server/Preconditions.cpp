@@ -10,9 +10,12 @@ std::size_t lengthOf(const String& value) {
     return value.getLength() > 0 ? static_cast<std::size_t>(value.getLength()) : 0;
 }
 
-bool isNotModifiedSince(const String& since, int64_t modified) {
+// A date after the server's own time validates nothing the server holds: a client's clock, or
+// a date made up to get 304 for whatever changes later.
+bool isNotModifiedSince(const String& since, int64_t modified, int64_t now) {
     int64_t seconds = 0;
-    return parseHTTPDate(since.getContents(), lengthOf(since), seconds) && modified <= seconds;
+    return parseHTTPDate(since.getContents(), lengthOf(since), seconds) && modified <= seconds &&
+           seconds <= now;
 }
 
 // Entity tags start with a quote or "W/" and never match; a date must be the file's own.
@@ -27,9 +30,9 @@ bool rangeStillHolds(const String& ifRange, int64_t modified) {
 } // namespace
 
 FileAnswer chooseFileAnswer(const RequestHead& request, const FileTime& written, uint64_t size,
-                            ByteRange& range) {
+                            int64_t now, ByteRange& range) {
     int64_t modified = unixSecondsOf(written);
-    if (isNotModifiedSince(request.getIfModifiedSince(), modified)) {
+    if (isNotModifiedSince(request.getIfModifiedSince(), modified, now)) {
         return FileAnswer::notModified;
     }
     const String& field = request.getRange();

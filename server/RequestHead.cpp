@@ -40,14 +40,18 @@ String trimmed(const char* value) {
 
 } // namespace
 
-void RequestHead::take(const char* line) {
+void RequestHead::take(const char* line, std::size_t length) {
     if (line == nullptr) {
         return;
     }
+    const bool holdsNul = std::memchr(line, '\0', length) != nullptr;
     if (!sawRequestLine) {
         sawRequestLine = true;
-        takeRequestLine(line);
-    } else {
+        nulInRequestLine = holdsNul;
+        if (!holdsNul) {
+            takeRequestLine(line);
+        }
+    } else if (!holdsNul) {
         takeField(line);
     }
 }

@@ -39,5 +39,7 @@ bool parseHTTPDate(const char* text, std::size_t length, int64_t& seconds);
 
 // The whole seconds since 1970 UTC of a file time (rounded down), as its HTTP date shows it.
 int64_t unixSecondsOf(const FileTime& time);
+// The whole seconds since 1970 UTC of the system's clock now.
+int64_t unixSecondsNow();
 
 } // namespace ZARN

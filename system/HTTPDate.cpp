@@ -158,4 +158,11 @@ int64_t unixSecondsOf(const FileTime& time) {
     return static_cast<int64_t>(ticks / 10000000) - secondsFrom1601To1970;
 }
 
+int64_t unixSecondsNow() {
+    SystemTime now;
+    getSystemTime(now);
+    return daysSince1970(now.year, now.month, now.day) * 86400 + now.hour * 3600 + now.minute * 60 +
+           now.second;
+}
+
 } // namespace ZARN

@@ -54,6 +54,9 @@ const std::string plainPage =
              row("sp%20ace%26%27%23%25%3B.txt", "sp ace&amp;&#39;#%;.txt", "3") +
              row("%E6%97%A5%E6%9C%AC.txt", japanese, "4"));
 const std::string quotedPage = page("/it&#39;s &amp; more/", true, "");
+const std::string turned = "rtl\xE2\x80\xAEtxt.exe"; // shown as "rtlexe.txt" when obeyed
+const std::string turnedPage =
+    page("/turned/", true, row("rtl%E2%80%AEtxt.exe", "rtl[U+202E]txt.exe", "3"));
 
 struct FolderCase {
     const char* name;
@@ -79,6 +82,8 @@ protected:
         folder.makeFolder("plain/zdir");
         folder.makeFolder("plain/.hidden");
         folder.makeFolder("it's & more");
+        folder.makeFolder("evil.com");
+        folder.makeFolder("turned");
         const std::vector<std::pair<std::string, std::string>> files = {
             {"sub/index.html", "<p>sub</p>"},
             {"plain/Zed.txt", "1"},
@@ -86,6 +91,7 @@ protected:
             {"plain/sp ace&'#%;.txt", "333"},
             {"plain/" + japanese, "4444"},
             {"plain/.dot.txt", "hidden"},
+            {"turned/" + turned, "exe"},
         };
         for (const auto& [name, contents] : files) {
             folder.write(name, contents);
@@ -149,6 +155,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "HEAD /plain HTTP/1.0\r\n\r\n",
                    moved("/plain/", "/plain/", false),
                    {"    Moved <root>" + sep + "plain to /plain/\r\n"}},
+        // A location that starts with two separators would lead a browser to another host.
+        FolderCase{"MovedNeverToAnotherHost",
+                   false,
+                   "GET //evil.com HTTP/1.0\r\n\r\n",
+                   moved("/evil.com/", "/evil.com/", true),
+                   {"<date> [127.0.0.1]  GET //evil.com HTTP/1.0\r\n",
+                    "    Moved <root>" + sep + sep + "evil.com to /evil.com/\r\n"}},
+        FolderCase{"MovedNeverToAnotherHostThroughABackslash",
+                   false,
+                   "GET /\\evil.com?q HTTP/1.0\r\n\r\n",
+                   moved("/evil.com/?q", "/evil.com/?q", true),
+                   {"<date> [127.0.0.1]  GET /\\evil.com?q HTTP/1.0\r\n",
+                    "    Moved <root>" + sep + sep + "evil.com to /evil.com/?q\r\n"}},
+        FolderCase{
+            "MovedNeverToAnotherHostThroughManySeparators",
+            false,
+            "HEAD \\/\\//evil.com#x HTTP/1.0\r\n\r\n",
+            moved("/evil.com/", "/evil.com/", false),
+            {"    Moved <root>" + sep + sep + sep + sep + sep + "evil.com to /evil.com/\r\n"}},
+        FolderCase{"MovedKeepsSeparatorsInsideThePath",
+                   false,
+                   "GET /plain//Adir HTTP/1.0\r\n\r\n",
+                   moved("/plain//Adir/", "/plain//Adir/", true),
+                   {"<date> [127.0.0.1]  GET /plain//Adir HTTP/1.0\r\n",
+                    "    Moved <root>" + sep + "plain" + sep + sep + "Adir to /plain//Adir/\r\n"}},
         FolderCase{
             "AFolderWithIndexServesIt",
             true,
@@ -189,6 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                    listingHead(quotedPage.size()) + quotedPage,
                    {"<date> [127.0.0.1]  GET /it's%20&%20more/ HTTP/1.0\r\n",
                     "    Listing sent <root>" + sep + "it's & more" + sep + "  0 entries\r\n"}},
+        FolderCase{"ListingMarksDirectionControls",
+                   true,
+                   "GET /turned/ HTTP/1.0\r\n\r\n",
+                   listingHead(turnedPage.size()) + turnedPage,
+                   {"<date> [127.0.0.1]  GET /turned/ HTTP/1.0\r\n",
+                    "    Listing sent <root>" + sep + "turned" + sep + "  1 entries\r\n"}},
         FolderCase{"HiddenFolderIsStillServedByName",
                    true,
                    "HEAD /plain/.hidden HTTP/1.0\r\n\r\n",

@@ -8,7 +8,7 @@
 
 using namespace ZARN;
 
-TEST(FolderListing, EscapeHtmlReplacesTheFiveSpecialCharactersOnly) {
+TEST(FolderListing, EscapeHtmlReplacesTheFiveSpecialCharactersAndMarksDirectionControls) {
     const struct {
         std::string text, escaped;
     } cases[] = {
@@ -19,6 +19,16 @@ TEST(FolderListing, EscapeHtmlReplacesTheFiveSpecialCharactersOnly) {
         {"&amp;", "&amp;amp;"}, // an escape in a name is text, escaped again
         {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
+        // Characters that would reorder the name around them are shown by their code point.
+        {"rtl\xE2\x80\xAEtxt.exe", "rtl[U+202E]txt.exe"},
+        {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "[U+202A][U+202B][U+202C][U+202D]"},
+        {"\xE2\x81\xA6"
+         "a\xE2\x81\xA7"
+         "b\xE2\x81\xA8"
+         "c\xE2\x81\xA9",
+         "[U+2066]a[U+2067]b[U+2068]c[U+2069]"},
+        {"\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C&", "[U+200E][U+200F][U+061C]&amp;"},
+        {"\xE2\x80\x99\xE2\x80\xAF\xE2\x80", "\xE2\x80\x99\xE2\x80\xAF\xE2\x80"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(escapeHtml(c.text.data(), c.text.size()), c.escaped) << c.text;

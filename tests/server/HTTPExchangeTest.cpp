@@ -5,6 +5,7 @@
 
 using namespace ZARN;
 using namespace ZARN::test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -22,6 +23,8 @@ std::string head(const std::string& type, std::size_t length) {
 const std::string notFound = "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\n";
 const std::string notFoundBody = "Sorry, File Not Found";
 const std::string badMethod = "HTTP/1.0 400 Unsupported method\r\n\r\n";
+const std::string badRequest = "HTTP/1.0 400 Bad Request\r\n\r\n";
+const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"; // 日本語.txt
 
 class Exchanges : public ServerFixture, public testing::WithParamInterface<Exchange> {
 protected:
@@ -34,7 +37,10 @@ protected:
         folder.makeFolder("sub");
         folder.write("sub/b.html", "<b>b</b>");
         folder.write("secret.txt", "secret\n");
-        for (const char* name : {"index.html", "a.txt", "sp ace.txt", "empty.txt", "sub/b.html"}) {
+        folder.write(japanese, "nihongo\n");
+        for (const std::string& name :
+             {std::string("index.html"), std::string("a.txt"), std::string("sp ace.txt"),
+              std::string("empty.txt"), std::string("sub/b.html"), japanese}) {
             folder.setModified(name, november1994);
         }
         startServer();
@@ -144,6 +150,40 @@ INSTANTIATE_TEST_SUITE_P(
                  notFound + notFoundBody,
                  {"<date> [127.0.0.1]  GET /a\\x01\\x1B[2J\\x7F HTTP/1.0\r\n",
                   "    Failed to open file: <root>" + sep + "a\\x01\\x1B[2J\\x7F\r\n"}},
+        // Nor can it drive a terminal with C1 controls, 8-bit or in UTF-8, or turn the record
+        // around; the bytes of letters stay as they are.
+        Exchange{"C1ControlsInThePath",
+                 "GET /\x9b[2J\xc2\x9b[31m HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /\\x9B[2J\\xC2\\x9B[31m HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "\\x9B[2J\\xC2\\x9B[31m\r\n"}},
+        Exchange{"ADirectionControlInThePath",
+                 "GET /rtl\xe2\x80\xaetxt.exe HTTP/1.0\r\n\r\n",
+                 notFound + notFoundBody,
+                 {"<date> [127.0.0.1]  GET /rtl\\xE2\\x80\\xAEtxt.exe HTTP/1.0\r\n",
+                  "    Failed to open file: <root>" + sep + "rtl\\xE2\\x80\\xAEtxt.exe\r\n"}},
+        Exchange{"AJapaneseNameAsSent",
+                 "GET /" + japanese + " HTTP/1.0\r\n\r\n",
+                 head("text/plain", 8) + "nihongo\n",
+                 {"<date> [127.0.0.1]  GET /" + japanese + " HTTP/1.0\r\n",
+                  "    Transfer completed <root>" + sep + japanese + "  8 bytes\r\n"}},
+        // A NUL would cut the line short where a C text is read: the request line is refused
+        // whole, and shown whole; a field is ignored.
+        Exchange{"ANulInTheRequestLine",
+                 "GET /a.txt\0/../outside/secret.txt HTTP/1.0\r\n\r\n"s,
+                 badRequest,
+                 {"<date> [127.0.0.1]  GET /a.txt\\x00/../outside/secret.txt HTTP/1.0\r\n"}},
+        Exchange{"ANulBeforeTheMethod",
+                 "\0GET /a.txt HTTP/1.0\r\nRange: bytes=0-1\r\n\r\n"s,
+                 badRequest,
+                 {"<date> [127.0.0.1]  \\x00GET /a.txt HTTP/1.0\r\n"}},
+        Exchange{"ANulInAHeadRequestLine", "HEAD /a.txt\0 HTTP/1.0\r\n\r\n"s, badRequest, {}},
+        Exchange{"ANulInAField",
+                 "GET /a.txt HTTP/1.0\r\nRange: bytes=2-3\0junk\r\nX-Note: \0GET\r\n\r\n"s,
+                 head("text/plain", 6) + "alpha\n",
+                 {"<date> [127.0.0.1]  GET /a.txt HTTP/1.0\r\n",
+                  "<date> [127.0.0.1]  X-Note: \\x00GET\r\n",
+                  "    Transfer completed <root>" + sep + "a.txt  6 bytes\r\n"}},
         Exchange{"QuotedBlank",
                  "GET \"/sp ace.txt\" HTTP/1.0\r\n\r\n",
                  head("text/plain", 6) + "blank\n",

@@ -193,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                  head("If-Modified-Since: " + written + "\r\n"),
                  notModified,
                  {notModifiedLog()}},
+        // A date after the server's time is no validator: answered as if it were not there.
+        got("SinceInTheFuture", "If-Modified-Since: Thu, 01 Jan 2099 00:00:00 GMT\r\n", whole(10),
+            "0123456789"),
+        got("SinceAtTheEndOfTime",
+            "If-Modified-Since: Fri, 31 Dec 9999 23:59:59 GMT\r\nRange: bytes=2-5\r\n",
+            part(2, 5, 10), "2345"),
         got("ModifiedSinceASecondBefore", "If-Modified-Since: Sun, 06 Nov 1994 08:49:36 GMT\r\n",
             whole(10), "0123456789"),
         got("ModifiedAndARange",

@@ -8,6 +8,7 @@
 
 using namespace ZARN;
 using namespace ZARN::test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RequestHead, TheRequestLineAndTheFieldsItAnswersTo) {
     struct Case {
-        std::vector<const char*> lines;
+        std::vector<std::string> lines;
         const char* method;
         const char* target;
         const char* range;
@@ -92,20 +93,53 @@ TEST(RequestHead, TheRequestLineAndTheFieldsItAnswersTo) {
          "",
          ""},
         {{"GET /x HTTP/1.0\r\n", "Range:\r\n"}, "GET", "/x", "", "", ""},
+        // A field that holds a NUL is ignored, whatever comes before or after the NUL.
+        {{"GET /x HTTP/1.0\r\n", "Range: bytes=2-3\0junk\r\n"s}, "GET", "/x", "", "", ""},
+        {{"GET /x HTTP/1.0\r\n", "Range: bytes=0-1\r\n", "Range: bytes=2-3\0\r\n"s,
+          "If-Modified-Since: Sun, 06 Nov 1994 08:49:37 GMT\0\r\n"s},
+         "GET",
+         "/x",
+         "bytes=0-1",
+         "",
+         ""},
+        {{"GET /x HTTP/1.0\r\n", "\0Range: bytes=2-3\r\n"s}, "GET", "/x", "", "", ""},
     };
     for (const Case& c : cases) {
         RequestHead head;
-        for (const char* line : c.lines) {
-            head.take(line);
+        for (const std::string& line : c.lines) {
+            head.take(line.c_str(), line.size());
         }
         auto text = [](const String& s) {
             return std::string(s.getContents() != nullptr ? s.getContents() : "");
         };
-        EXPECT_EQ(text(head.getMethod()), c.method) << c.lines[0];
-        EXPECT_EQ(text(head.getTarget()), c.target) << c.lines[0];
-        EXPECT_EQ(text(head.getRange()), c.range) << c.lines[0];
-        EXPECT_EQ(text(head.getIfRange()), c.ifRange) << c.lines[0];
-        EXPECT_EQ(text(head.getIfModifiedSince()), c.ifModifiedSince) << c.lines[0];
+        const std::string shown = testing::PrintToString(c.lines);
+        EXPECT_EQ(text(head.getMethod()), c.method) << shown;
+        EXPECT_EQ(text(head.getTarget()), c.target) << shown;
+        EXPECT_EQ(text(head.getRange()), c.range) << shown;
+        EXPECT_EQ(text(head.getIfRange()), c.ifRange) << shown;
+        EXPECT_EQ(text(head.getIfModifiedSince()), c.ifModifiedSince) << shown;
+        EXPECT_FALSE(head.requestLineHoldsNul()) << shown;
+    }
+}
+
+// A request line that a C text would cut at its NUL gives nothing to answer.
+TEST(RequestHead, ARequestLineHoldingANulGivesNoMethodAndNoTarget) {
+    const std::string lines[] = {
+        "GET /a.txt\0/../outside/secret.txt HTTP/1.0\r\n"s,
+        "GET /a.txt HTTP/1.0\0\r\n"s,
+        "\0GET /a.txt HTTP/1.0\r\n"s,
+        "G\0ET /a.txt\r\n"s,
+        "\0"s,
+    };
+    for (const std::string& line : lines) {
+        RequestHead head;
+        head.take(line.c_str(), line.size());
+        const std::string range = "Range: bytes=0-1\r\n";
+        head.take(range.c_str(), range.size());
+        EXPECT_TRUE(head.requestLineHoldsNul()) << testing::PrintToString(line);
+        EXPECT_EQ(head.getMethod().getLength(), 0) << testing::PrintToString(line);
+        EXPECT_EQ(head.getTarget().getLength(), 0) << testing::PrintToString(line);
+        EXPECT_STREQ(head.getRange().getContents(), "bytes=0-1") << testing::PrintToString(line);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -171,4 +172,18 @@ TEST(HTTPDate, AFileTimeInWholeSecondsRoundedDown) {
         FileTime time{static_cast<uint32_t>(c.ticks), static_cast<uint32_t>(c.ticks >> 32)};
         EXPECT_EQ(unixSecondsOf(time), c.seconds) << c.ticks;
     }
+}
+
+// The same clock as the Date line of an answer, read back, and as the C library's.
+TEST(HTTPDate, TheSecondsNowAreTheClocksOwn) {
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const Date date(1);
+    const int64_t now = unixSecondsNow();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    int64_t shown = 0;
+    ASSERT_TRUE(parseHTTPDate(date.getText(), std::strlen(date.getText()), shown));
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+    EXPECT_GE(now, shown);
+    EXPECT_LE(now - shown, after - before + 1);
 }

@@ -1,0 +1,52 @@
+#include "core/Utf8.h"
+
+namespace ZARN {
+
+namespace {
+
+bool isContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::size_t utf8Sequence(const char* text, std::size_t left, uint32_t& codePoint) {
+    struct Form {
+        unsigned char leadMask; // the lead's bits that belong to the code point
+        uint32_t least;         // the smallest code point of this length: less is overlong
+    };
+    static const Form forms[] = {{0x1F, 0x80}, {0x0F, 0x800}, {0x07, 0x10000}};
+    if (left == 0) {
+        return 0;
+    }
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t length = lead >= 0xC0 && lead < 0xE0   ? 2
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xF0 && lead < 0xF8 ? 4
+                                                       : 0;
+    if (length == 0 || length > left) {
+        return 0;
+    }
+    const Form& form = forms[length - 2];
+    uint32_t value = lead & form.leadMask;
+    for (std::size_t i = 1; i < length; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (!isContinuation(byte)) {
+            return 0;
+        }
+        value = (value << 6) | (byte & 0x3F);
+    }
+    if (value < form.least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return 0;
+    }
+    codePoint = value;
+    return length;
+}
+
+bool isDirectionControl(uint32_t codePoint) {
+    return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+} // namespace ZARN

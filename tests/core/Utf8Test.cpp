@@ -1,0 +1,56 @@
+#include "core/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ZARN;
+
+TEST(Utf8, ValidSequencesAndWhatIsNone) {
+    struct Case {
+        std::string bytes;
+        std::size_t length;
+        uint32_t codePoint; // 7 where none is read
+    } cases[] = {
+        {"\xC2\x80", 2, 0x80},
+        {"\xC2\x9B", 2, 0x9B},
+        {"\xC3\xA9x", 2, 0xE9},
+        {"\xE6\x97\xA5", 3, 0x65E5},
+        {"\xE2\x80\xAE", 3, 0x202E},
+        {"\xEF\xBF\xBF", 3, 0xFFFF},
+        {"\xF0\x9F\x98\x80", 4, 0x1F600},
+        {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+        {"A", 0, 7},
+        {"\x9B", 0, 7},                 // a continuation byte alone
+        {"\xC2", 0, 7},                 // cut short
+        {"\xE6\x97", 0, 7},             // cut short
+        {"\xC2\x1B", 0, 7},             // not followed by a continuation
+        {"\xC0\x80", 0, 7},             // overlong NUL
+        {"\xC1\xBF", 0, 7},             // overlong
+        {"\xE0\x82\x9B", 0, 7},         // overlong U+009B
+        {"\xF0\x80\x80\x9B", 0, 7},     // overlong U+009B
+        {"\xED\xA0\x80", 0, 7},         // a surrogate
+        {"\xF4\x90\x80\x80", 0, 7},     // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 0, 7}, // five bytes
+        {"\xFF", 0, 7},
+    };
+    for (const Case& c : cases) {
+        uint32_t codePoint = 7;
+        EXPECT_EQ(utf8Sequence(c.bytes.data(), c.bytes.size(), codePoint), c.length)
+            << testing::PrintToString(c.bytes);
+        EXPECT_EQ(codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+    }
+    uint32_t codePoint = 7;
+    EXPECT_EQ(utf8Sequence("\xE6\x97\xA5", 2, codePoint), 0u) << "reads no byte beyond left";
+}
+
+TEST(Utf8, DirectionControls) {
+    for (uint32_t c : {0x061Cu, 0x200Eu, 0x200Fu, 0x202Au, 0x202Bu, 0x202Cu, 0x202Du, 0x202Eu,
+                       0x2066u, 0x2067u, 0x2068u, 0x2069u}) {
+        EXPECT_TRUE(isDirectionControl(c)) << std::hex << c;
+    }
+    for (uint32_t c : {0x0061u, 0x061Bu, 0x061Du, 0x200Du, 0x2010u, 0x2029u, 0x202Fu, 0x2065u,
+                       0x206Au, 0x65E5u}) {
+        EXPECT_FALSE(isDirectionControl(c)) << std::hex << c;
+    }
+}
