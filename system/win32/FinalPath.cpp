@@ -8,7 +8,9 @@
 namespace ZARN {
 
 // GetFinalPathNameByHandleA without the "\\?\" prefix it puts in front of every answer, so that
-// the names of files and folders compare with the paths users write.
+// the names of files and folders compare with the paths users write. When the buffer is too
+// small, Windows answers the size with the terminator and Wine the length without it: the second
+// buffer has room for one more, whichever it was.
 bool finalPathOf(NativeFile file, String& path) {
     constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     std::vector<char> buffer(MAX_PATH);
@@ -22,7 +24,7 @@ bool finalPathOf(NativeFile file, String& path) {
         if (length < buffer.size()) {
             break;
         }
-        buffer.resize(length); // the size it needs, terminator included
+        buffer.resize(length + 1);
     }
     if (length >= buffer.size()) {
         return false; // grew again between the two calls
