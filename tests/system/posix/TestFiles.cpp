@@ -17,4 +17,8 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return truncate(path, static_cast<off_t>(size)) == 0;
 }
 
+const char* deviceForWriting() {
+    return "/dev/full";
+}
+
 } // namespace ZARN::test

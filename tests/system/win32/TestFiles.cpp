@@ -43,4 +43,8 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return ok != 0;
 }
 
+const char* deviceForWriting() {
+    return "NUL";
+}
+
 } // namespace ZARN::test
