@@ -177,7 +177,7 @@ TEST_F(LogFileTest, OnlyARegularFileOrAPathWhoseFolderExistsCanBeAppendedTo) {
         {folder.file("missing") + "/server.log", LogFile::Appendable::cannotCreate},
         {"", LogFile::Appendable::cannotCreate},
         {folder.getPath().string(), LogFile::Appendable::notRegular},
-        {deviceForWriting(), LogFile::Appendable::notRegular},
+        {devicePath(), LogFile::Appendable::notRegular},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -189,7 +189,7 @@ TEST_F(LogFileTest, OnlyARegularFileOrAPathWhoseFolderExistsCanBeAppendedTo) {
 
 // What is no regular file is not written to, not even a device that takes every byte.
 TEST_F(LogFileTest, ADeviceIsNoLogFile) {
-    LogFile log(deviceForWriting(), fakeClock);
+    LogFile log(devicePath(), fakeClock);
     EXPECT_EQ(appendText(log, "lost\r\n"), LogFile::Result::firstFailure);
     EXPECT_EQ(appendText(log, "lost\r\n"), LogFile::Result::failed);
 }

@@ -131,7 +131,7 @@ TEST(LogFileCheck, AnEmptyTextOrAFileInAnExistingFolderPasses) {
         {folder + "server.log", nullptr},
         {folder + "missing/server.log", missingFolder},
         {folder, notRegular},
-        {deviceForWriting(), notRegular},
+        {devicePath(), notRegular},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -10,8 +10,8 @@ bool setLastWriteTime(const char* path, int64_t unixSeconds);
 // Gives path (an existing file) the size without writing the bytes, sparse where the file
 // system allows; false when refused.
 bool makeSparseFile(const char* path, uint64_t size);
-// A device that opens for writing as a file does and takes what is written, or refuses it:
-// /dev/full on Linux, NUL on Windows.
-const char* deviceForWriting();
+// A device that opens for reading and writing as a file does: /dev/full on Linux, NUL on
+// Windows.
+const char* devicePath();
 
 } // namespace ZARN::test

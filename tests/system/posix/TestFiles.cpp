@@ -17,7 +17,7 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return truncate(path, static_cast<off_t>(size)) == 0;
 }
 
-const char* deviceForWriting() {
+const char* devicePath() {
     return "/dev/full";
 }
 

@@ -43,7 +43,7 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return ok != 0;
 }
 
-const char* deviceForWriting() {
+const char* devicePath() {
     return "NUL";
 }
 
