@@ -129,6 +129,28 @@ TEST_F(LinkTree, ResolveFolderAnswersOnlyForFolders) {
     EXPECT_STREQ(resolved.getContents(), "unchanged");
 }
 
+// Under Wine the tree's path without its drive ("/..." as on Linux) names it too, and the final
+// path has the drive: two characters more than the 259 of the name.
+TEST_F(LinkTree, AFileNamedBy259CharactersHasItsFinalPathEvenWhenThatIsLonger) {
+    const std::string plain = tree.starts_with("Z:") ? tree.substr(2) : tree;
+    const std::string folder = plain + "/" + std::string(100, 'd');
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/" + std::string(259 - folder.size() - 1, 'f');
+    ASSERT_EQ(path.size(), 259u);
+    std::ofstream(path) << "x";
+    {
+        File file;
+        ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+        String finalPath;
+        ASSERT_TRUE(file.getFinalPath(finalPath));
+        EXPECT_EQ(
+            std::string(finalPath.getContents()),
+            finalAt(
+                (std::string(100, 'd') + "/" + std::string(259 - folder.size() - 1, 'f')).c_str()));
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The temporary folder lies elsewhere than the tree (on Windows on drive C:, in Wine's prefix).
 TEST(FinalPath, AFileInATemporaryFolderIsBelowIt) {
     TemporaryDirectory directory;
