@@ -28,7 +28,8 @@ LogFile::Result LogFile::append(const char* text, std::size_t length) {
         if (failing && now - lastFailure < recheckMilliseconds) {
             return Result::failed;
         }
-        handle = openNative(path.c_str());
+        bool notRegular = false;
+        handle = openNative(path.c_str(), notRegular);
         lastCheck = now;
         if (handle == closedFile) {
             lastFailure = now;
@@ -49,16 +50,17 @@ bool LogFile::flush() {
     return handle != closedFile && flushNative(handle);
 }
 
-bool LogFile::canAppendTo(const char* path) {
+LogFile::Appendable LogFile::canAppendTo(const char* path) {
     if (path == nullptr || *path == '\0') {
-        return false;
+        return Appendable::cannotCreate;
     }
-    NativeFile file = openNative(path);
+    bool notRegular = false;
+    NativeFile file = openNative(path, notRegular);
     if (file == closedFile) {
-        return false;
+        return notRegular ? Appendable::notRegular : Appendable::cannotCreate;
     }
     closeNative(file);
-    return true;
+    return Appendable::yes;
 }
 
 LogFile::Result LogFile::fail() {

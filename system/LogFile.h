@@ -43,17 +43,25 @@ public:
 
     const std::string& getPath() const { return path; }
 
-    // Whether the path names a file that can be opened for appending, which is created when
-    // it is not there (so its folder must exist). Opens and closes it.
-    static bool canAppendTo(const char* path);
+    // What canAppendTo finds at a path.
+    enum class Appendable {
+        yes,
+        notRegular,  // there is something else than a regular file: a folder, a device, a FIFO
+        cannotCreate // there is nothing that opens and no file can be made (a missing folder)
+    };
+    // Whether the path names a regular file (or a link to one) that can be opened for
+    // appending, which is created when it is not there (so its folder must exist). Opens and
+    // closes it; never waits, not even for a FIFO's reader.
+    static Appendable canAppendTo(const char* path);
     // Writes all length bytes of text to file, going on after a short write or an interrupted
     // one; false when the system refuses (a full disk, a closed descriptor).
     static bool writeNative(NativeFile file, const char* text, std::size_t length);
 
 private:
     // The per-OS parts: open for appending (creating, sharing it so that it can be moved while
-    // open), the identity check, flush and close.
-    static NativeFile openNative(const char* path);
+    // open), the identity check, flush and close. openNative opens regular files only, without
+    // waiting; notRegular is set when it refused something else that was there.
+    static NativeFile openNative(const char* path, bool& notRegular);
     // Whether the path still names the open file.
     static bool isAtPath(NativeFile file, const char* path);
     static bool flushNative(NativeFile file);

@@ -42,6 +42,8 @@ const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
 const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
 const char* const ServerSettings::logFileMessage =
     "The log file cannot be created: its folder must exist.";
+const char* const ServerSettings::notRegularLogFileMessage =
+    "The log file cannot be used: it is not a regular file.";
 
 ServerSettings::ServerSettings(const Profile& profile) : profile(profile), port(getDefaultPort()) {
     getDefaultDocumentRoot(documentRoot);
@@ -57,8 +59,16 @@ const char* ServerSettings::checkPort(const char* text, uint16_t& port) {
 }
 
 const char* ServerSettings::checkLogFile(const char* path) {
-    if (path == nullptr || *path == '\0' || LogFile::canAppendTo(path)) {
+    if (path == nullptr || *path == '\0') {
         return nullptr;
+    }
+    switch (LogFile::canAppendTo(path)) {
+    case LogFile::Appendable::yes:
+        return nullptr;
+    case LogFile::Appendable::notRegular:
+        return notRegularLogFileMessage;
+    case LogFile::Appendable::cannotCreate:
+        break;
     }
     return logFileMessage;
 }

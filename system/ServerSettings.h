@@ -26,6 +26,8 @@ public:
     static const char* const missingRootMessage; // "Document root path does not exist."
     // "The log file cannot be created: its folder must exist."
     static const char* const logFileMessage;
+    // "The log file cannot be used: it is not a regular file."
+    static const char* const notRegularLogFileMessage;
     // The document root is read into a buffer of this size, so a root must be shorter.
     static constexpr std::size_t rootSize = 260;
 
@@ -42,8 +44,9 @@ public:
     // only an existing directory passes as a root.
     static const char* checkPort(const char* text, uint16_t& port);
     static const char* checkDocumentRoot(const char* path);
-    // The log file's check: an empty text (no log file) passes; any other must name a file that
-    // can be opened for appending, which is created when it is not there.
+    // The log file's check: an empty text (no log file) passes; any other must name a regular
+    // file that can be opened for appending, which is created when it is not there. A folder, a
+    // device or a FIFO there gets notRegularLogFileMessage, any other failure logFileMessage.
     static const char* checkLogFile(const char* path);
     // The command line's stricter port check: digits only, at least one, 0 to 65535 (0 lets
     // the system choose). Answers as checkPort does.

@@ -8,14 +8,23 @@
 
 namespace ZARN {
 
-NativeFile LogFile::openNative(const char* path) {
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+// O_NONBLOCK: the open of a FIFO fails at once (ENXIO) instead of waiting for a reader, as
+// CreateFile does not wait; the regular file that is kept is blocking again for its writes.
+NativeFile LogFile::openNative(const char* path, bool& notRegular) {
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
+        struct stat status;
+        notRegular = stat(path, &status) == 0 && !S_ISREG(status.st_mode);
         return closedFile;
     }
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd); // a folder, a device or a FIFO is no log file
+        notRegular = true; // a folder, a device or a FIFO is no log file
+        ::close(fd);
+        return closedFile;
+    }
+    if (fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        ::close(fd);
         return closedFile;
     }
     return fd;

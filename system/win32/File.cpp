@@ -36,6 +36,11 @@ NativeFile File::openNative(const char* path, std::size_t nameStart, uint32_t sh
                                     FILE_ATTRIBUTE_READONLY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         lackedResources = isShortage(GetLastError());
+        return file;
+    }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file); // a device, or under Wine a FIFO, which opens at once as a pipe
+        return INVALID_HANDLE_VALUE;
     }
     return file;
 }

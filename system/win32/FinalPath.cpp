@@ -13,28 +13,58 @@ namespace {
 
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// GetFinalPathNameByHandleW without the "\\?\" prefix it puts in front of every answer
-// ("\\?\UNC\" becomes "\\"), so that the names of files and folders compare with the paths
-// users write. In UTF-16, so that every name of it can be opened again as it is.
-bool wideFinalPathOf(HANDLE handle, std::wstring& path) {
+// The final path as GetFinalPathNameByHandleW gives it, "\\?\" in front. When the buffer is too
+// small, Windows answers the size with the terminator and Wine the length without it: the second
+// buffer has room for one more, whichever it was.
+bool askFinalPath(HANDLE handle, std::wstring& name) {
     constexpr DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     std::vector<wchar_t> buffer(MAX_PATH);
-    DWORD length = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                           flags);
+        DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(),
+                                                 static_cast<DWORD>(buffer.size()), flags);
         if (length == 0) {
             return false;
         }
         if (length < buffer.size()) {
-            break;
+            name.assign(buffer.data(), length);
+            return true;
         }
-        buffer.resize(length);
+        buffer.resize(length + 1);
     }
-    if (length >= buffer.size()) {
+    return false; // grew again between the two calls
+}
+
+// Wine's GetFinalPathNameByHandle reads the handle's object name into room for MAX_PATH
+// characters, and fails with ERROR_MORE_DATA for a longer one whatever buffer it is given. The
+// name it reads is "\??\" and the final path with every link resolved; read here with room for
+// any path. On Windows the object name is a device's ("\Device\HarddiskVolume1\..."), which
+// this does not take.
+bool askObjectName(HANDLE handle, std::wstring& name) {
+    constexpr ULONG room = sizeof(OBJECT_NAME_INFORMATION) + 32768 * sizeof(wchar_t);
+    std::vector<OBJECT_NAME_INFORMATION> buffer(room / sizeof(OBJECT_NAME_INFORMATION) + 1);
+    ULONG length = 0;
+    if (NtQueryObject(handle, ObjectNameInformation, buffer.data(),
+                      static_cast<ULONG>(buffer.size() * sizeof(OBJECT_NAME_INFORMATION)),
+                      &length) != 0) {
         return false;
     }
-    path.assign(buffer.data(), length);
+    const UNICODE_STRING& object = buffer[0].Name;
+    name.assign(object.Buffer, object.Length / sizeof(wchar_t));
+    if (!name.starts_with(L"\\??\\")) {
+        return false;
+    }
+    name.replace(0, 4, L"\\\\?\\");
+    return true;
+}
+
+// The final path without the "\\?\" prefix ("\\?\UNC\" becomes "\\"), so that the names of
+// files and folders compare with the paths users write. In UTF-16, so that every name of it can
+// be opened again as it is.
+bool wideFinalPathOf(HANDLE handle, std::wstring& path) {
+    if (!askFinalPath(handle, path) &&
+        (GetLastError() != ERROR_MORE_DATA || !askObjectName(handle, path))) {
+        return false;
+    }
     if (path.starts_with(L"\\\\?\\UNC\\")) {
         path.replace(0, 8, L"\\\\");
     } else if (path.starts_with(L"\\\\?\\")) {

@@ -16,14 +16,19 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 } // namespace
 
 // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, as O_APPEND does.
-// FILE_SHARE_DELETE lets the user move or delete the file while it is open.
-NativeFile LogFile::openNative(const char* path) {
+// FILE_SHARE_DELETE lets the user move or delete the file while it is open. Under Wine a FIFO
+// opens at once, as a pipe; a device such as NUL opens as a character device.
+NativeFile LogFile::openNative(const char* path, bool& notRegular) {
     HANDLE file = CreateFileA(path, FILE_APPEND_DATA | SYNCHRONIZE, shareAll, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD attributes = GetFileAttributesA(path);
+        notRegular =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         return closedFile;
     }
     if (GetFileType(file) != FILE_TYPE_DISK) {
+        notRegular = true;
         CloseHandle(file);
         return closedFile;
     }

@@ -244,19 +244,32 @@ std::string fileText(const std::string& path) {
 
 } // namespace
 
-TEST_F(SettingDialog, ALogFileInAMissingFolderIsRefusedAndChangesNothing) {
+TEST_F(SettingDialog, ALogFileInAMissingFolderOrNoRegularFileIsRefusedAndChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string before = stored();
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(windowText(logField), "") << "no log file at first";
     EXPECT_NE(findChild(dialog, {0, "Static", "Log file"}), nullptr);
-    ASSERT_TRUE(setWindowText(logField, scratchFolder + "\\missing\\server.log"));
-    ASSERT_TRUE(postClick(ok));
-    HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(messageBoxText(box), "The log file cannot be created: its folder must exist.");
-    ASSERT_TRUE(dismissMessageBox(box));
-    EXPECT_TRUE(IsWindowVisible(dialog));
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {scratchFolder + "\\missing\\server.log",
+         "The log file cannot be created: its folder must exist."},
+        {scratchFolder, "The log file cannot be used: it is not a regular file."},
+        {"NUL", "The log file cannot be used: it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(setWindowText(logField, c.path));
+        ASSERT_TRUE(postClick(ok));
+        HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(messageBoxText(box), c.message);
+        ASSERT_TRUE(dismissMessageBox(box));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    }
     EXPECT_EQ(stored(), before);
     std::string logFile;
     EXPECT_FALSE(RegistryValues::readString(rootKey, "logFile", logFile)) << logFile;

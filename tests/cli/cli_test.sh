@@ -376,12 +376,101 @@ else
   echo "skipped: no network namespace can be made here"
 fi
 
+# What is no regular file is 404 at once: a FIFO no one writes, a device (made where the system
+# lets this test make one).
+mkdir -p "$work/root/special"
+mkfifo "$work/root/special/pipe"
+specials=(pipe)
+if mknod "$work/root/special/zero" c 1 5 2>/dev/null; then specials+=(zero); else
+  skip "a device in the root (mknod is not allowed here)"; fi
+if start --root "$root"; then
+  for name in "${specials[@]}"; do
+    answer=$(request "$port" "GET /special/$name HTTP/1.0\r\n\r\n")
+    check "/special/$name (a FIFO, a device) in the root is 404" \
+      bash -c "printf '%s' \"\$1\" | head -1 | grep -q '^HTTP/1.0 404 Not Found'" _ "$answer"
+  done
+  stop_server
+else
+  fail "the server did not start to serve a FIFO"
+fi
+rm -rf "$work/root/special"
+
+# A full path (the root's text and the mapped path) of 259 bytes is served, 260 is 404: for the
+# root as the program names it and, under Wine, as a Linux path; ASCII names and UTF-8 ones.
+long_dir=$(printf 'd%.0s' $(seq 100))
+mkdir -p "$work/long/$long_dir"
+root_texts=("$(serve_path "$work/long")")
+[ -z "$runner" ] || root_texts+=("$work/long")
+for root_text in "${root_texts[@]}"; do
+  if ! start --root "$root_text"; then fail "the server did not start with the root $root_text"; continue; fi
+  for total in 259 260; do
+    # The name's length in bytes, so that root, "\", the folder, "\" and the name make total.
+    name_length=$((total - ${#root_text} - 1 - ${#long_dir} - 1))
+    ascii=$(printf 'f%.0s' $(seq "$name_length"))
+    utf8=$(printf 'f%.0s' $(seq $((name_length - 2))))$'\xc3\xa9' # é, two bytes
+    expected=200; [ "$total" -lt 260 ] || expected=404
+    for kind in ascii utf8; do
+      name=${!kind}
+      printf 'x' >"$work/long/$long_dir/$name"
+      target=$long_dir/${name//$'\xc3\xa9'/%C3%A9}
+      code=$(request "$port" "GET /$target HTTP/1.0\r\n\r\n" | head -1 | tr -d '\r')
+      check "a full path of $total bytes ($kind name, root $root_text) is $expected" \
+        test "$code" = "HTTP/1.0 $expected $([ $expected = 200 ] && echo OK || echo Not Found)"
+    done
+  done
+  stop_server
+  rm -f "$work/long/$long_dir"/*
+done
+rm -rf "$work/long"
+
 # --log: a copy of what standard output shows, followed across a move, failures said once.
 run --port 0 --root "$root" --log "$(serve_path "$work/none/server.log")" >"$work/o" 2>"$work/e"; status=$?
 check "--log in a missing folder exits 2 with the dialog's text" \
   refused_alone "$status" $'zarnwebserver: The log file cannot be created: its folder must exist.\n'
+# What is no regular file is refused at once, a FIFO without waiting for a reader. A run that
+# hangs on the FIFO is ended after a start's time, and the FIFO opened to free it.
+mkfifo "$work/log.fifo"
+for bad in "$work/log.fifo" "$work/root" /dev/full; do
+  timeout -s KILL $((tenths / 10 + 5)) "${serve_command[@]}" --port 0 --root "$root" \
+    --log "$(serve_path "$bad")" </dev/null >"$work/o" 2>"$work/e"; status=$?
+  check "--log $bad exits 2 at once, saying it is not a regular file" \
+    refused_alone "$status" $'zarnwebserver: The log file cannot be used: it is not a regular file.\n'
+done
+rm -f "$work/log.fifo"
+
+# Rotated, and a FIFO put in the log file's place: said once, requests are still answered, and
+# the stop ends the server.
 mkdir -p "$work/logs"
 logfile=$work/logs/server.log
+if start --root "$root" --log "$(serve_path "$logfile")"; then
+  request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+  wait_for "$logfile" 'GET /a.txt'
+  mv "$logfile" "$logfile.1"
+  mkfifo "$logfile"
+  # Asked until the notice comes, for a start's time at most (a request that hangs waits 10 s).
+  deadline=$((SECONDS + tenths / 10 + 1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    grep -q 'Log file cannot be written' "$work/out" && break
+    sleep 0.1
+  done
+  check "a FIFO found by the reopening is said in the log" \
+    grep -qxF "Log file cannot be written: $(serve_path "$logfile")"$'\r' "$work/out"
+  sleep 1.1 # past the retry interval, with the FIFO still there
+  answer=$(request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n')
+  check "requests are still answered with a FIFO at the log file's path" \
+    bash -c "printf '%s' \"\$1\" | grep -q '^alpha$'" _ "$answer"
+  wait_for "$work/out" 'Transfer completed'
+  check "and it is said once" test "$(grep -c 'Log file cannot be written' "$work/out")" = 1
+  stop_server
+  if [ "$status" = hung ]; then timeout 5 cat "$logfile" >/dev/null; fi # frees a waiting open
+  check "$stop_name ends the server with a FIFO at the log file's path" test "$status" = 0
+  rm -rf "$work/logs"
+else
+  fail "the server did not start with --log"
+fi
+
+mkdir -p "$work/logs"
 if start --root "$root" --log "$(serve_path "$logfile")"; then
   request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
   request "$port" 'GET /x\001 HTTP/1.0\r\n\r\n' >/dev/null

@@ -101,6 +101,7 @@ TEST_F(FileTest, WhatIsNotAnOpenableFileFailsToOpenAndLeavesItClosed) {
         directory.getPath().string(),
         directory.file("missing.txt"),
         "",
+        devicePath(),
     };
     for (const std::string& path : cases) {
         File file;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 using namespace ZARN;
@@ -177,6 +179,28 @@ TEST_F(LinkTree, ResolveFolderAnswersOnlyForFolders) {
     EXPECT_STREQ(resolved.getContents(), "unchanged");
 }
 
+// Under Wine the tree's path without its drive ("/..." as on Linux) names it too, and the final
+// path has the drive: two characters more than the 259 of the name.
+TEST_F(LinkTree, AFileNamedBy259CharactersHasItsFinalPathEvenWhenThatIsLonger) {
+    const std::string plain = tree.starts_with("Z:") ? tree.substr(2) : tree;
+    const std::string folder = plain + "/" + std::string(100, 'd');
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/" + std::string(259 - folder.size() - 1, 'f');
+    ASSERT_EQ(path.size(), 259u);
+    std::ofstream(path) << "x";
+    {
+        File file;
+        ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+        String finalPath;
+        ASSERT_TRUE(file.getFinalPath(finalPath));
+        EXPECT_EQ(
+            std::string(finalPath.getContents()),
+            finalAt(
+                (std::string(100, 'd') + "/" + std::string(259 - folder.size() - 1, 'f')).c_str()));
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The temporary folder lies elsewhere than the tree (on Windows on drive C:, in Wine's prefix).
 TEST(FinalPath, AFileInATemporaryFolderIsBelowIt) {
     TemporaryDirectory directory;
@@ -190,6 +214,28 @@ TEST(FinalPath, AFileInATemporaryFolderIsBelowIt) {
     EXPECT_EQ(std::string(finalPath.getContents()),
               std::string(folder.getContents()) + native("/plain.txt"));
     EXPECT_TRUE(isBelowFolder(finalPath.getContents(), folder.getContents()));
+}
+
+// Paths up to the server's limit of 259 characters, whose "\\?\" form on Windows passes 260.
+TEST(FinalPath, FilesWithPathsUpTo259CharactersHaveTheirFinalPath) {
+    TemporaryDirectory directory;
+    String folder;
+    ASSERT_TRUE(resolveFolder(directory.getPath().string().c_str(), folder));
+    // A folder of its own between, so that each name stays below the 255 a name may have.
+    const std::string base = std::string(folder.getContents()) + native("/") + std::string(60, 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(base));
+    for (std::size_t length = 250; length <= 259; ++length) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(base.size() + 1, length) << "the temporary folder's path is too long here";
+        const std::string path = base + native("/") + std::string(length - base.size() - 1, 'f');
+        ASSERT_EQ(path.size(), length);
+        std::ofstream(path) << "x";
+        File file;
+        ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+        String finalPath;
+        ASSERT_TRUE(file.getFinalPath(finalPath));
+        EXPECT_EQ(std::string(finalPath.getContents()), path);
+    }
 }
 
 TEST(FinalPath, IsBelowFolderWantsTheWholeFolderNameThenASeparator) {

@@ -2,6 +2,7 @@
 #include "system/LogFile.h"
 
 #include "TemporaryDirectory.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -166,16 +167,17 @@ TEST_F(LogFileTest, AFailureIsReportedOnceAndRetriedASecondLater) {
     EXPECT_EQ(appendText(log, "lost 5\r\n"), LogFile::Result::failed);
 }
 
-TEST_F(LogFileTest, OnlyAPathWhoseFolderExistsCanBeAppendedTo) {
+TEST_F(LogFileTest, OnlyARegularFileOrAPathWhoseFolderExistsCanBeAppendedTo) {
     struct Case {
         std::string path;
-        bool appendable;
+        LogFile::Appendable appendable;
     };
     const Case cases[] = {
-        {path, true},
-        {folder.file("missing") + "/server.log", false},
-        {folder.getPath().string(), false}, // a folder
-        {"", false},
+        {path, LogFile::Appendable::yes},
+        {folder.file("missing") + "/server.log", LogFile::Appendable::cannotCreate},
+        {"", LogFile::Appendable::cannotCreate},
+        {folder.getPath().string(), LogFile::Appendable::notRegular},
+        {devicePath(), LogFile::Appendable::notRegular},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -183,4 +185,11 @@ TEST_F(LogFileTest, OnlyAPathWhoseFolderExistsCanBeAppendedTo) {
     }
     EXPECT_TRUE(std::filesystem::exists(path)) << "the check creates the file";
     EXPECT_EQ(contentsOf(path), "");
+}
+
+// What is no regular file is not written to, not even a device that takes every byte.
+TEST_F(LogFileTest, ADeviceIsNoLogFile) {
+    LogFile log(devicePath(), fakeClock);
+    EXPECT_EQ(appendText(log, "lost\r\n"), LogFile::Result::firstFailure);
+    EXPECT_EQ(appendText(log, "lost\r\n"), LogFile::Result::failed);
 }

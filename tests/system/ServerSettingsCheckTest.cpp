@@ -1,6 +1,7 @@
 #include "system/ServerSettings.h"
 
 #include "ScratchStore.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -119,23 +120,26 @@ TEST(RootCheck, ARootTooLongToBeReadBackIsRefused) {
 // refused at once and not only at the first entry.
 TEST(LogFileCheck, AnEmptyTextOrAFileInAnExistingFolderPasses) {
     std::string folder = makeTemporaryFolder();
+    const char* const missingFolder = "The log file cannot be created: its folder must exist.";
+    const char* const notRegular = "The log file cannot be used: it is not a regular file.";
     struct Case {
         std::string path;
-        bool passes;
+        const char* message; // null: it passes
     };
     const Case cases[] = {
-        {"", true},
-        {folder + "server.log", true},
-        {folder + "missing/server.log", false},
-        {folder, false}, // a folder is no file
+        {"", nullptr},
+        {folder + "server.log", nullptr},
+        {folder + "missing/server.log", missingFolder},
+        {folder, notRegular},
+        {devicePath(), notRegular},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const char* message = ServerSettings::checkLogFile(c.path.c_str());
-        if (c.passes) {
+        if (c.message == nullptr) {
             EXPECT_EQ(message, nullptr);
         } else {
-            EXPECT_STREQ(message, "The log file cannot be created: its folder must exist.");
+            EXPECT_STREQ(message, c.message);
         }
     }
     EXPECT_TRUE(std::filesystem::exists(folder + "server.log")) << "the check creates the file";

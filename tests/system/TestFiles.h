@@ -16,5 +16,8 @@ bool makeSparseFile(const char* path, uint64_t size);
 // Linux: O_DIRECTORY), closedFile when there is none; closeFolder lets it go.
 NativeFile openFolder(const char* path);
 void closeFolder(NativeFile folder);
+// A device that opens for reading and writing as a file does: /dev/full on Linux, NUL on
+// Windows.
+const char* devicePath();
 
 } // namespace ZARN::test

@@ -26,4 +26,8 @@ void closeFolder(NativeFile folder) {
     close(folder);
 }
 
+const char* devicePath() {
+    return "/dev/full";
+}
+
 } // namespace ZARN::test

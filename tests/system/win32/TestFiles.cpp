@@ -53,4 +53,8 @@ void closeFolder(NativeFile folder) {
     CloseHandle(folder);
 }
 
+const char* devicePath() {
+    return "NUL";
+}
+
 } // namespace ZARN::test
