@@ -22,9 +22,6 @@ bool finalPathOf(NativeFile file, String& path);
 // folder it names. True and resolved set when path names an existing folder; false and resolved
 // unchanged when it names nothing, a file, or the system cannot tell.
 bool resolveFolder(const char* path, String& resolved);
-// As resolveFolder, for a path whose bytes from nameStart on are a name in UTF-8, as a client
-// asked for it (see File::openName).
-bool resolveFolderName(const char* path, std::size_t nameStart, String& resolved);
 
 // Whether finalPath names something strictly below resolvedFolder: resolvedFolder is a prefix
 // of finalPath and a separator follows it (or ends it, as in "/" and "C:\"). Names are compared

@@ -53,9 +53,4 @@ bool resolveFolder(const char* path, String& resolved) {
     return ok;
 }
 
-// The bytes of a name are the name here: nameStart changes nothing.
-bool resolveFolderName(const char* path, std::size_t, String& resolved) {
-    return resolveFolder(path, resolved);
-}
-
 } // namespace ZARN

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
 namespace ZARN {
 
@@ -53,31 +55,43 @@ bool describe(int folder, const char* name, FolderEntry& entry) {
 
 } // namespace
 
-// GetFileAttributesW and FILE_ATTRIBUTE_DIRECTORY: stat follows links as Windows does.
-bool isFolder(const char* path, std::size_t) {
-    struct stat status;
-    return stat(nativePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+// CreateFileW with backup semantics of a folder: O_DIRECTORY refuses anything else, and the open
+// follows links as Windows does.
+NativeFile openFolder(const char* path, std::size_t) {
+    int folder = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder >= 0 ? folder : closedFile;
 }
 
-// FindFirstFileW and FindNextFileW.
-bool readFolder(const char* path, std::size_t, const std::function<bool(FolderEntry&)>& take) {
-    DIR* folder = opendir(nativePath(path).c_str());
-    if (folder == nullptr) {
+void closeFolder(NativeFile folder) {
+    if (folder != closedFile) {
+        ::close(folder);
+    }
+}
+
+// GetFileInformationByHandleEx over the folder handle. fdopendir keeps the descriptor it is
+// given, so it gets a copy; the copy shares the position, hence the rewind.
+bool readFolder(NativeFile folder, const std::function<bool(FolderEntry&)>& take) {
+    int own = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
         return false;
     }
-    int descriptor = dirfd(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(fdopendir(own), closedir);
+    if (!entries) {
+        ::close(own);
+        return false;
+    }
+    rewinddir(entries.get());
     bool more = true;
     while (more) {
-        const dirent* found = readdir(folder);
+        const dirent* found = readdir(entries.get());
         if (found == nullptr) {
             break;
         }
         FolderEntry entry;
-        if (describe(descriptor, found->d_name, entry)) {
+        if (describe(own, found->d_name, entry)) {
             more = take(entry);
         }
     }
-    closedir(folder);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // what it leads to, and what is neither file nor folder is left out.
 #include "system/FolderEntries.h"
 
+#include "FolderReading.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ TEST(FolderEntriesPosix, LinksAreReportedByTheirTargetAndOddEntriesLeftOut) {
     ASSERT_EQ(symlink("nowhere", (base + "/dangling").c_str()), 0);
     ASSERT_EQ(mkfifo((base + "/fifo").c_str(), 0600), 0);
     std::map<std::string, FolderEntry> entries;
-    ASSERT_TRUE(readFolder(base.c_str(), base.size(), [&](FolderEntry& entry) {
-        entries[entry.name] = entry;
-        return true;
-    }));
+    ASSERT_TRUE(readAll(base, base.size(), entries));
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries.count("dangling"), 0u);
     EXPECT_EQ(entries.count("fifo"), 0u);
