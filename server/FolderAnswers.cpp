@@ -85,7 +85,7 @@ bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
     if (folder.handle == closedFile) {
         return false;
     }
-    return sendListing(folder.handle, folderPath, fullPath, withBody);
+    return sendListing(folder.handle, root, folderPath, fullPath, withBody);
 }
 
 // A folder link that leads out of the root is not followed, as a file link is not. The folder
@@ -135,12 +135,12 @@ void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
 
 // Left out: hidden entries, names that no request could reach (a separator in them, or what
 // the path check refuses, a name too long for the root among them).
-bool HTTPCommunicator::collectEntries(NativeFile folder, const std::string& folderPath,
-                                      const std::string& fullPath,
+bool HTTPCommunicator::collectEntries(NativeFile folder, const String& root,
+                                      const std::string& folderPath, const std::string& fullPath,
                                       std::vector<FolderEntry>& entries, bool& more) {
     const std::size_t limit = static_cast<std::size_t>(limits.maxListingEntries);
     more = false;
-    return readFolder(folder, [&](FolderEntry& entry) {
+    return readFolder(folder, root.getContents(), [&](FolderEntry& entry) {
         std::string mapped = folderPath + entry.name;
         if (entry.hidden || entry.name.find_first_of("/\\") != std::string::npos ||
             isRefusedPath(mapped.c_str(), static_cast<int>(fullPath.size() + entry.name.size()))) {
@@ -155,11 +155,12 @@ bool HTTPCommunicator::collectEntries(NativeFile folder, const std::string& fold
     });
 }
 
-bool HTTPCommunicator::sendListing(NativeFile folder, const std::string& folderPath,
-                                   const std::string& fullPath, bool withBody) {
+bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
+                                   const std::string& folderPath, const std::string& fullPath,
+                                   bool withBody) {
     std::vector<FolderEntry> entries;
     bool more = false;
-    if (!collectEntries(folder, folderPath, fullPath, entries, more)) {
+    if (!collectEntries(folder, root, folderPath, fullPath, entries, more)) {
         return false;
     }
     sortForListing(entries);

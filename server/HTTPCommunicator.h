@@ -76,12 +76,12 @@ private:
     NativeFile openFolderInRoot(const std::string& mappedPath, const std::string& fullPath,
                                 String& root);
     void sendMoved(const std::string& fullPath, bool withBody);
-    // The listing of the open folder, which fullPath (the root and folderPath) named; false
-    // when it cannot be read.
-    bool sendListing(NativeFile folder, const std::string& folderPath, const std::string& fullPath,
-                     bool withBody);
+    // The listing of the open folder, which fullPath (the root and folderPath) named; root is
+    // the root's final path. False when it cannot be read.
+    bool sendListing(NativeFile folder, const String& root, const std::string& folderPath,
+                     const std::string& fullPath, bool withBody);
     // The entries a listing shows, at most limits.maxListingEntries; more tells of others.
-    bool collectEntries(NativeFile folder, const std::string& folderPath,
+    bool collectEntries(NativeFile folder, const String& root, const std::string& folderPath,
                         const std::string& fullPath, std::vector<FolderEntry>& entries, bool& more);
     // What the head of a file's answer tells of the file.
     struct FileFacts {

@@ -1,5 +1,7 @@
 #include "system/FolderEntries.h"
 
+#include "system/FinalPath.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,14 +33,31 @@ FileTime fileTimeOf(const timespec& time) {
     return {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
 }
 
-// What readdir found, described by what it leads to (fstatat follows links); false when it is
-// left out.
-bool describe(int folder, const char* name, FolderEntry& entry) {
+// What the link in folder leads to, opened from folder and described and placed by that one
+// descriptor (O_PATH opens no FIFO or device); false when it leads nowhere or out of the root.
+bool followLink(int folder, const char* name, const char* resolvedRoot, struct stat& status) {
+    int target = openat(folder, name, O_PATH | O_CLOEXEC);
+    if (target < 0) {
+        return false;
+    }
+    String where;
+    bool inside = fstat(target, &status) == 0 &&
+                  liesInFolder(target, resolvedRoot, S_ISDIR(status.st_mode), where);
+    ::close(target);
+    return inside;
+}
+
+// What readdir found, described by what it leads to; false when it is left out. An entry that
+// is no link lies in the folder itself, so that only links need to be placed.
+bool describe(int folder, const char* name, const char* resolvedRoot, FolderEntry& entry) {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         return false;
     }
     struct stat status;
-    if (fstatat(folder, name, &status, 0) != 0) {
+    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (S_ISLNK(status.st_mode) && !followLink(folder, name, resolvedRoot, status)) {
         return false;
     }
     if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
@@ -70,7 +89,8 @@ void closeFolder(NativeFile folder) {
 
 // GetFileInformationByHandleEx over the folder handle. fdopendir keeps the descriptor it is
 // given, so it gets a copy; the copy shares the position, hence the rewind.
-bool readFolder(NativeFile folder, const std::function<bool(FolderEntry&)>& take) {
+bool readFolder(NativeFile folder, const char* resolvedRoot,
+                const std::function<bool(FolderEntry&)>& take) {
     int own = fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
         return false;
@@ -88,7 +108,7 @@ bool readFolder(NativeFile folder, const std::function<bool(FolderEntry&)>& take
             break;
         }
         FolderEntry entry;
-        if (describe(own, found->d_name, entry)) {
+        if (describe(own, found->d_name, resolvedRoot, entry)) {
             more = take(entry);
         }
     }

@@ -1,4 +1,6 @@
 #include "system/FolderEntries.h"
+
+#include "system/FinalPath.h"
 #include "system/win32/WideName.h"
 
 #include <windows.h>
@@ -39,17 +41,10 @@ HANDLE openEntry(HANDLE folder, const std::wstring& name) {
     return result >= 0 ? entry : INVALID_HANDLE_VALUE;
 }
 
-// The kind, size and time of what a link (a reparse point) in folder leads to, as opened from
-// the folder; false when it leads nowhere.
-bool describeTarget(HANDLE folder, const std::wstring& name, FolderEntry& entry) {
-    HANDLE opened = openEntry(folder, name);
-    if (opened == INVALID_HANDLE_VALUE) {
-        return false;
-    }
+// The kind, size and time of the opened target of a link (a reparse point).
+bool describeTarget(HANDLE opened, FolderEntry& entry) {
     BY_HANDLE_FILE_INFORMATION target;
-    bool known = GetFileInformationByHandle(opened, &target);
-    CloseHandle(opened);
-    if (!known) {
+    if (!GetFileInformationByHandle(opened, &target)) {
         return false;
     }
     entry.folder = (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -60,8 +55,25 @@ bool describeTarget(HANDLE folder, const std::wstring& name, FolderEntry& entry)
     return true;
 }
 
+// Whether the entry lies in the root, asked of it as opened from the folder; a link is
+// described by what that open reached. Every entry is placed, not only reparse points: Wine
+// shows a Linux link to a file as a plain file.
+bool placeEntry(HANDLE folder, const std::wstring& name, bool link, const char* resolvedRoot,
+                FolderEntry& entry) {
+    HANDLE opened = openEntry(folder, name);
+    if (opened == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    String where;
+    bool inside = (!link || describeTarget(opened, entry)) &&
+                  liesInFolder(opened, resolvedRoot, entry.folder, where);
+    CloseHandle(opened);
+    return inside;
+}
+
 // The entry GetFileInformationByHandleEx found; false when it is left out.
-bool describe(HANDLE folder, const FILE_ID_BOTH_DIR_INFO& found, FolderEntry& entry) {
+bool describe(HANDLE folder, const FILE_ID_BOTH_DIR_INFO& found, const char* resolvedRoot,
+              FolderEntry& entry) {
     std::wstring name(found.FileName, found.FileNameLength / sizeof(wchar_t));
     if (name == L"." || name == L"..") {
         return false;
@@ -71,13 +83,11 @@ bool describe(HANDLE folder, const FILE_ID_BOTH_DIR_INFO& found, FolderEntry& en
     }
     DWORD attributes = found.FileAttributes;
     entry.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return describeTarget(folder, name, entry);
-    }
     entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.size = entry.folder ? 0 : static_cast<uint64_t>(found.EndOfFile.QuadPart);
     entry.lastWrite = fileTimeOf(found.LastWriteTime);
-    return true;
+    bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return placeEntry(folder, name, link, resolvedRoot, entry);
 }
 
 } // namespace
@@ -112,7 +122,8 @@ void closeFolder(NativeFile folder) {
 
 // The W forms throughout, so that names outside the ANSI code page come back whole. The first
 // call restarts the walk, so that every read starts from the folder's first entry.
-bool readFolder(NativeFile folder, const std::function<bool(FolderEntry&)>& take) {
+bool readFolder(NativeFile folder, const char* resolvedRoot,
+                const std::function<bool(FolderEntry&)>& take) {
     std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG)); // entries are 8-byte aligned
     const auto size = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
     FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
@@ -127,7 +138,7 @@ bool readFolder(NativeFile folder, const std::function<bool(FolderEntry&)>& take
         for (;;) {
             const auto& found = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
             FolderEntry entry;
-            if (describe(folder, found, entry)) {
+            if (describe(folder, found, resolvedRoot, entry)) {
                 more = take(entry);
             }
             if (!more || found.NextEntryOffset == 0) {

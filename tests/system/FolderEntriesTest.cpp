@@ -83,14 +83,17 @@ TEST(FolderEntries, TakeEndsTheWalkAndAClosedFolderCannotBeRead) {
     const std::string path = scratch.getPath().string();
     NativeFile folder = openFolder(path.c_str(), path.size());
     ASSERT_NE(folder, closedFile);
+    String root;
+    ASSERT_TRUE(finalPathOf(folder, root));
     for (int walk = 0; walk < 2; ++walk) {
         int calls = 0;
-        EXPECT_TRUE(readFolder(folder, [&](FolderEntry&) { return ++calls < 2; }));
+        EXPECT_TRUE(
+            readFolder(folder, root.getContents(), [&](FolderEntry&) { return ++calls < 2; }));
         EXPECT_EQ(calls, 2);
     }
     int all = 0;
-    EXPECT_TRUE(readFolder(folder, [&](FolderEntry&) { return ++all > 0; }));
+    EXPECT_TRUE(readFolder(folder, root.getContents(), [&](FolderEntry&) { return ++all > 0; }));
     EXPECT_EQ(all, 3);
     closeFolder(folder);
-    EXPECT_FALSE(readFolder(closedFile, [](FolderEntry&) { return true; }));
+    EXPECT_FALSE(readFolder(closedFile, root.getContents(), [](FolderEntry&) { return true; }));
 }
