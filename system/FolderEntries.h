@@ -29,7 +29,9 @@ struct FolderEntry {
 };
 
 // Opens the folder path names (through links) for readFolder and liesInFolder; closedFile when
-// path names no folder or it cannot be opened. The caller closes it with closeFolder.
+// path names no folder or it cannot be opened. A folder that may be entered but not read is
+// still opened, for liesInFolder alone (readFolder then fails). The caller closes it with
+// closeFolder.
 NativeFile openFolder(const char* path, std::size_t nameStart);
 // Closes a folder from openFolder; closedFile is let be.
 void closeFolder(NativeFile folder);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -74,10 +75,15 @@ bool describe(int folder, const char* name, const char* resolvedRoot, FolderEntr
 
 } // namespace
 
-// CreateFileW with backup semantics of a folder: O_DIRECTORY refuses anything else, and the open
-// follows links as Windows does.
+// CreateFileW with backup semantics of a folder: O_DIRECTORY refuses anything else (before a
+// FIFO could make the open wait), and the open follows links as Windows does. O_PATH opens a
+// folder that may not be read, as FILE_READ_ATTRIBUTES does there.
 NativeFile openFolder(const char* path, std::size_t) {
-    int folder = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string native = nativePath(path);
+    int folder = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && errno == EACCES) {
+        folder = ::open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
     return folder >= 0 ? folder : closedFile;
 }
 

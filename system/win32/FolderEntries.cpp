@@ -93,15 +93,21 @@ bool describe(HANDLE folder, const FILE_ID_BOTH_DIR_INFO& found, const char* res
 } // namespace
 
 // Backup semantics open folders; sharing everything keeps the listing from getting in anyone's
-// way.
+// way. A folder that may not be listed is opened for its attributes alone.
 NativeFile openFolder(const char* path, std::size_t nameStart) {
-    constexpr DWORD access = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    constexpr DWORD placing = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     std::wstring wide;
-    HANDLE folder = widenName(path, nameStart, wide)
-                        ? CreateFileW(wide.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr)
-                        : CreateFileA(path, access, shareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const bool byWideName = widenName(path, nameStart, wide);
+    HANDLE folder = INVALID_HANDLE_VALUE;
+    for (DWORD access : {FILE_LIST_DIRECTORY | placing, placing}) {
+        folder = byWideName ? CreateFileW(wide.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                            : CreateFileA(path, access, shareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
+            break;
+        }
+    }
     if (folder == INVALID_HANDLE_VALUE) {
         return closedFile;
     }
