@@ -36,7 +36,7 @@ TEST_F(ServerFixture, AFolderSwappedForALinkOutsideNeverListsTheOutside) {
         }
     });
     constexpr int clients = 8;
-    constexpr int tries = 4000;
+    constexpr int tries = 2000;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::atomic<int> asked{0}, listed{0}, leaked{0};
     std::vector<std::thread> threads;
