@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Asks for a folder's listing from several clients while another process swaps the folder with
 a link to a folder outside the root (renameat2 RENAME_EXCHANGE, as fast as the kernel allows).
-Prints what came back; exits 1 when a listing named the marker, when too few listings came
-back or the folder itself was never listed.
+Prints what came back; exits 1 when a listing named the marker, when too few answers came
+back, when one was neither a listing nor the 404 answer, or when the folder is not listed
+once the swaps have ended.
 
 Usage: listing_race.py PORT FOLDER LINK TRIES MARKER INSIDE
   FOLDER  the listed folder (below the root), LINK the link to swap it with
   MARKER  a name that lies only in the outside folder, INSIDE one that lies only in FOLDER
+          (counted: a listing may leave it out while the folders above it are being swapped)
 """
 import ctypes
 import multiprocessing
@@ -19,6 +21,7 @@ AT_FDCWD = -100
 RENAME_EXCHANGE = 2
 CLIENTS = 8
 SECONDS = 60  # the bound of the whole run; far more than it takes
+NOT_FOUND = b"HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\nSorry, File Not Found"
 
 
 def swap(folder, link, stop, swaps):
@@ -59,7 +62,7 @@ def main():
     swapper = multiprocessing.Process(target=swap, args=(folder, link, stop, swaps))
     swapper.start()
     lock = threading.Lock()
-    counts = {"asked": 0, "answered": 0, "listed": 0, "leaked": 0}
+    counts = {"asked": 0, "answered": 0, "listings": 0, "listed": 0, "leaked": 0, "other": 0}
     deadline = time.monotonic() + SECONDS
     request = b"GET /box/ HTTP/1.0\r\n\r\n"
 
@@ -75,6 +78,9 @@ def main():
                 continue
             with lock:
                 counts["answered"] += 1
+                listing = answer.startswith(b"HTTP/1.0 200 OK\r\n")
+                counts["listings"] += listing
+                counts["other"] += not listing and answer != NOT_FOUND
                 counts["listed"] += inside in answer
                 counts["leaked"] += marker in answer
 
@@ -85,9 +91,14 @@ def main():
         t.join()
     stop.set()
     swapper.join(10)
-    print("listings %(answered)d of %(asked)d asked, %(listed)d of the folder itself, "
-          "%(leaked)d naming the marker" % counts + ", %d swaps" % swaps.value)
-    ok = counts["answered"] >= tries and counts["listed"] > 0 and counts["leaked"] == 0
+    print("answers %(answered)d of %(asked)d asked, %(listings)d listings, %(listed)d naming the "
+          "folder's own entry, %(leaked)d naming the marker, %(other)d other answers" % counts +
+          ", %d swaps" % swaps.value)
+    settled = ask(port, request)
+    if inside not in settled:
+        print("the folder is not listed once the swaps have ended:", settled[:200])
+    ok = (counts["answered"] >= tries and counts["leaked"] == 0 and counts["other"] == 0 and
+          inside in settled)
     return 0 if ok else 1
 
 

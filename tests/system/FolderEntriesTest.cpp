@@ -50,9 +50,9 @@ TEST(FolderEntries, OpenFolderOpensFoldersAlone) {
         {"", false},
     };
     for (const auto& c : cases) {
-        NativeFile folder = openFolder(c.path.c_str(), base.size());
+        NativeFile folder = ZARN::openFolder(c.path.c_str(), base.size());
         EXPECT_EQ(folder != closedFile, c.folder) << c.path;
-        closeFolder(folder);
+        ZARN::closeFolder(folder);
     }
 }
 
@@ -81,7 +81,7 @@ TEST(FolderEntries, TakeEndsTheWalkAndAClosedFolderCannotBeRead) {
         scratch.write(name, "x");
     }
     const std::string path = scratch.getPath().string();
-    NativeFile folder = openFolder(path.c_str(), path.size());
+    NativeFile folder = ZARN::openFolder(path.c_str(), path.size());
     ASSERT_NE(folder, closedFile);
     String root;
     ASSERT_TRUE(finalPathOf(folder, root));
@@ -94,6 +94,6 @@ TEST(FolderEntries, TakeEndsTheWalkAndAClosedFolderCannotBeRead) {
     int all = 0;
     EXPECT_TRUE(readFolder(folder, root.getContents(), [&](FolderEntry&) { return ++all > 0; }));
     EXPECT_EQ(all, 3);
-    closeFolder(folder);
+    ZARN::closeFolder(folder);
     EXPECT_FALSE(readFolder(closedFile, root.getContents(), [](FolderEntry&) { return true; }));
 }
