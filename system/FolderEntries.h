@@ -26,6 +26,9 @@ struct FolderEntry {
     // FILE_ATTRIBUTE_HIDDEN or FILE_ATTRIBUTE_SYSTEM on Windows; a name that starts with a
     // dot on Linux.
     bool hidden = false;
+    // Where the entry really lies, as liesInFolder placed it (its final path); empty where
+    // nothing had to be placed: on Linux, an entry that is no link.
+    std::string finalPath;
 };
 
 // Opens the folder path names (through links) for readFolder and liesInFolder; closedFile when

@@ -34,17 +34,22 @@ FileTime fileTimeOf(const timespec& time) {
     return {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
 }
 
-// What the link in folder leads to, opened from folder and described and placed by that one
-// descriptor (O_PATH opens no FIFO or device); false when it leads nowhere or out of the root.
-bool followLink(int folder, const char* name, const char* resolvedRoot, struct stat& status) {
+// What the link in folder leads to, opened from folder and described and placed (where set) by
+// that one descriptor (O_PATH opens no FIFO or device); false when it leads nowhere or out of the
+// root.
+bool followLink(int folder, const char* name, const char* resolvedRoot, struct stat& status,
+                std::string& where) {
     int target = openat(folder, name, O_PATH | O_CLOEXEC);
     if (target < 0) {
         return false;
     }
-    String where;
+    String place;
     bool inside = fstat(target, &status) == 0 &&
-                  liesInFolder(target, resolvedRoot, S_ISDIR(status.st_mode), where);
+                  liesInFolder(target, resolvedRoot, S_ISDIR(status.st_mode), place);
     ::close(target);
+    if (inside) {
+        where = place.getContents();
+    }
     return inside;
 }
 
@@ -58,7 +63,8 @@ bool describe(int folder, const char* name, const char* resolvedRoot, FolderEntr
     if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
-    if (S_ISLNK(status.st_mode) && !followLink(folder, name, resolvedRoot, status)) {
+    if (S_ISLNK(status.st_mode) &&
+        !followLink(folder, name, resolvedRoot, status, entry.finalPath)) {
         return false;
     }
     if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {

@@ -68,6 +68,9 @@ bool placeEntry(HANDLE folder, const std::wstring& name, bool link, const char* 
     bool inside = (!link || describeTarget(opened, entry)) &&
                   liesInFolder(opened, resolvedRoot, entry.folder, where);
     CloseHandle(opened);
+    if (inside) {
+        entry.finalPath = where.getContents();
+    }
     return inside;
 }
 

@@ -1,5 +1,6 @@
 // What readFolder makes of Linux entries: dot names are the hidden ones, a link is reported by
 // what it leads to, and what is neither file nor folder, or lies outside the root, is left out.
+#include "system/FinalPath.h"
 #include "system/FolderEntries.h"
 
 #include "FolderReading.h"
@@ -40,6 +41,12 @@ TEST(FolderEntriesPosix, LinksAreReportedByTheirTargetAndOddEntriesLeftOut) {
         EXPECT_EQ(entries.count(leftOut), 0u) << leftOut;
     }
     EXPECT_TRUE(entries["link-to-itself"].folder) << "the root itself may be listed";
+    String resolved;
+    ASSERT_TRUE(resolveFolder(base.c_str(), resolved));
+    const std::string real = resolved.getContents();
+    EXPECT_EQ(entries["link-to-itself"].finalPath, real);
+    EXPECT_EQ(entries["link-to-file"].finalPath, real + "/three.txt");
+    EXPECT_EQ(entries["three.txt"].finalPath, "") << "no link: nothing to place";
     EXPECT_EQ(entries["link-to-file"].size, 3u);
     EXPECT_FALSE(entries["link-to-file"].folder);
     EXPECT_FALSE(entries["link-to-file"].hidden);
