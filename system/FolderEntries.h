@@ -42,9 +42,10 @@ void closeFolder(NativeFile folder);
 // Hands every plain file and folder in the open folder to take, in the order the system keeps
 // them, without "." and "..", until take answers false. A link is described by what it leads
 // to, opened from the folder itself. Left out: entries whose kind cannot be told (a dangling
-// link), other kinds (devices, pipes, sockets), links (and junctions) that lead to something
-// that does not lie below resolvedRoot (or, for a folder, is not it; see liesInFolder) and,
-// on Windows, names that have no UTF-8 form. False when the folder cannot be read.
+// link), other kinds (devices, pipes, sockets), entries that liesInFolder does not place below
+// resolvedRoot (a folder may be it: a link or junction that leads out; on Windows every entry
+// is asked, on Linux only links) and, on Windows, names that have no UTF-8 form. False when the
+// folder cannot be read.
 bool readFolder(NativeFile folder, const char* resolvedRoot,
                 const std::function<bool(FolderEntry&)>& take);
 
