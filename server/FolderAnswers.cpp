@@ -59,6 +59,15 @@ String shownForLog(const std::string& text) {
     return escapeForLog(text.c_str(), text.size());
 }
 
+// A folder from openFolder, closed when the answer is done with it.
+struct OpenedFolder {
+    explicit OpenedFolder(NativeFile opened) : handle(opened) {}
+    ~OpenedFolder() { closeFolder(handle); }
+    OpenedFolder(const OpenedFolder&) = delete;
+    OpenedFolder& operator=(const OpenedFolder&) = delete;
+    NativeFile handle;
+};
+
 } // namespace
 
 bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
@@ -67,9 +76,11 @@ bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
     if (length == 0) {
         return false;
     }
+    String root;
     if (asked[length - 1] != '/') {
         std::string fullPath = std::string(textOf(documentRoot)) + textOf(path);
-        if (!folderInRoot(textOf(path), fullPath)) {
+        OpenedFolder folder(openFolderInRoot(textOf(path), fullPath, root));
+        if (folder.handle == closedFile) {
             return false;
         }
         sendMoved(fullPath, withBody);
@@ -82,29 +93,38 @@ bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
     }
     folderPath.resize(folderPath.size() - (sizeof indexName - 1));
     std::string fullPath = std::string(textOf(documentRoot)) + folderPath;
-    if (!folderInRoot(folderPath, fullPath)) {
+    OpenedFolder folder(openFolderInRoot(folderPath, fullPath, root));
+    if (folder.handle == closedFile) {
         return false;
     }
-    return sendListing(folderPath, fullPath, withBody);
+    return sendListing(folder.handle, root, folderPath, fullPath, withBody);
 }
 
-// A folder link that leads out of the root is not followed, as a file link is not.
-bool HTTPCommunicator::folderInRoot(const std::string& mappedPath, const std::string& fullPath) {
+// A folder link that leads out of the root is not followed, as a file link is not. The folder
+// is placed by what was opened, and then answered from that, so that a link swapped in for it
+// meanwhile cannot lead out.
+NativeFile HTTPCommunicator::openFolderInRoot(const std::string& mappedPath,
+                                              const std::string& fullPath, String& root) {
     if (isRefusedPath(mappedPath.c_str(), static_cast<int>(fullPath.size()))) {
-        return false;
+        return closedFile;
     }
-    std::size_t nameStart = static_cast<std::size_t>(documentRoot.getLength());
-    String root, real;
-    if (!isFolder(fullPath.c_str(), nameStart) || !owner->resolvedRoot(documentRoot, root) ||
-        !resolveFolderName(fullPath.c_str(), nameStart, real)) {
-        return false;
+    NativeFile folder =
+        openFolder(fullPath.c_str(), static_cast<std::size_t>(documentRoot.getLength()));
+    if (folder == closedFile) {
+        return closedFile;
     }
-    if (std::strcmp(real.getContents(), root.getContents()) == 0 ||
-        isBelowFolder(real.getContents(), root.getContents())) {
-        return true;
+    String real;
+    if (!owner->resolvedRoot(documentRoot, root)) {
+        closeFolder(folder);
+        return closedFile;
     }
-    trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.c_str());
-    return false;
+    if (!liesInFolder(folder, root.getContents(), true, real) ||
+        hasRefusedName(pathBelowFolder(textOf(real), textOf(root)))) {
+        trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.c_str());
+        closeFolder(folder);
+        return closedFile;
+    }
+    return folder;
 }
 
 // The target as the client sent it with a slash before its query.
@@ -127,34 +147,36 @@ void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
 }
 
 // Left out: hidden entries, names that no request could reach (a separator in them, or what
-// the path check refuses, a name too long for the root among them).
-bool HTTPCommunicator::collectEntries(const std::string& folderPath, const std::string& fullPath,
+// the path check refuses, a name too long for the root among them), and links whose target's
+// own name the path check refuses.
+bool HTTPCommunicator::collectEntries(NativeFile folder, const String& root,
+                                      const std::string& folderPath, const std::string& fullPath,
                                       std::vector<FolderEntry>& entries, bool& more) {
     const std::size_t limit = static_cast<std::size_t>(limits.maxListingEntries);
     more = false;
-    return readFolder(
-        fullPath.c_str(), static_cast<std::size_t>(documentRoot.getLength()),
-        [&](FolderEntry& entry) {
-            std::string mapped = folderPath + entry.name;
-            if (entry.hidden || entry.name.find_first_of("/\\") != std::string::npos ||
-                isRefusedPath(mapped.c_str(),
-                              static_cast<int>(fullPath.size() + entry.name.size()))) {
-                return true;
-            }
-            if (entries.size() == limit) {
-                more = true;
-                return false;
-            }
-            entries.push_back(std::move(entry));
+    return readFolder(folder, root.getContents(), [&](FolderEntry& entry) {
+        std::string mapped = folderPath + entry.name;
+        if (entry.hidden || entry.name.find_first_of("/\\") != std::string::npos ||
+            isRefusedPath(mapped.c_str(), static_cast<int>(fullPath.size() + entry.name.size())) ||
+            (!entry.finalPath.empty() &&
+             hasRefusedName(pathBelowFolder(entry.finalPath.c_str(), textOf(root))))) {
             return true;
-        });
+        }
+        if (entries.size() == limit) {
+            more = true;
+            return false;
+        }
+        entries.push_back(std::move(entry));
+        return true;
+    });
 }
 
-bool HTTPCommunicator::sendListing(const std::string& folderPath, const std::string& fullPath,
+bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
+                                   const std::string& folderPath, const std::string& fullPath,
                                    bool withBody) {
     std::vector<FolderEntry> entries;
     bool more = false;
-    if (!collectEntries(folderPath, fullPath, entries, more)) {
+    if (!collectEntries(folder, root, folderPath, fullPath, entries, more)) {
         return false;
     }
     sortForListing(entries);

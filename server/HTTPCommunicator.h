@@ -5,6 +5,7 @@
 #include "server/RequestHead.h"
 #include "server/ServerContext.h"
 #include "system/FileTime.h"
+#include "system/NativeTypes.h"
 #include "system/Thread.h"
 
 #include <cstddef>
@@ -69,16 +70,19 @@ private:
     // slash, with it (the folder has no index.html) with the listing when listing is on.
     // False when the 404 answer is still due.
     bool answerFolder(const String& path, bool withBody);
-    // Whether fullPath (the root and mappedPath) names a folder that passes the path check and
-    // really lies in the root or is the root.
-    bool folderInRoot(const std::string& mappedPath, const std::string& fullPath);
+    // The folder fullPath (the root and mappedPath) names, opened (for closeFolder), when it
+    // passes the path check and what was opened really lies in the root or is the root, with
+    // root set to the root's final path; closedFile otherwise.
+    NativeFile openFolderInRoot(const std::string& mappedPath, const std::string& fullPath,
+                                String& root);
     void sendMoved(const std::string& fullPath, bool withBody);
-    // The listing of the folder at fullPath (the root and folderPath); false when it cannot be
-    // read.
-    bool sendListing(const std::string& folderPath, const std::string& fullPath, bool withBody);
+    // The listing of the open folder, which fullPath (the root and folderPath) named; root is
+    // the root's final path. False when it cannot be read.
+    bool sendListing(NativeFile folder, const String& root, const std::string& folderPath,
+                     const std::string& fullPath, bool withBody);
     // The entries a listing shows, at most limits.maxListingEntries; more tells of others.
-    bool collectEntries(const std::string& folderPath, const std::string& fullPath,
-                        std::vector<FolderEntry>& entries, bool& more);
+    bool collectEntries(NativeFile folder, const String& root, const std::string& folderPath,
+                        const std::string& fullPath, std::vector<FolderEntry>& entries, bool& more);
     // What the head of a file's answer tells of the file.
     struct FileFacts {
         FileTime written;

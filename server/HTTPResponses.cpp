@@ -33,16 +33,6 @@ const char* textOf(const String& s) {
     return s.getContents() != nullptr ? s.getContents() : "";
 }
 
-// The part of a final path below the resolved root it lies in, from the separator on (the
-// root's own last character where it ends in one, as "C:\" does).
-const char* belowRoot(const String& finalPath, const String& root) {
-    std::size_t length = static_cast<std::size_t>(root.getLength());
-    if (length > 0 && textOf(root)[length - 1] == static_cast<char>(pathSeparator)) {
-        --length;
-    }
-    return textOf(finalPath) + length;
-}
-
 } // namespace
 
 // The check looks at where the opened file is, not at its name, so that no link, whenever it
@@ -66,7 +56,7 @@ HTTPCommunicator::Opened HTTPCommunicator::openRequested(const String& path, Fil
     String root, real;
     if (!owner->resolvedRoot(documentRoot, root) ||
         !liesInFolder(file.getHandle(), root.getContents(), false, real) ||
-        hasRefusedName(belowRoot(real, root))) {
+        hasRefusedName(pathBelowFolder(textOf(real), textOf(root)))) {
         trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.getContents());
         file.close();
         return Opened::notFound;

@@ -2,6 +2,8 @@
 
 #include "system/NativeTypes.h"
 
+#include <cstring>
+
 namespace ZARN {
 
 namespace {
@@ -30,6 +32,15 @@ bool isBelowFolder(const char* finalPath, const char* resolvedFolder) {
         return finalPath[i] != '\0';
     }
     return finalPath[i] == separator && finalPath[i + 1] != '\0';
+}
+
+// A root that ends in its separator, as "C:\" and "/" do, keeps it for the part below.
+const char* pathBelowFolder(const char* finalPath, const char* resolvedFolder) {
+    std::size_t length = std::strlen(resolvedFolder);
+    if (length > 0 && resolvedFolder[length - 1] == static_cast<char>(pathSeparator)) {
+        --length;
+    }
+    return std::strlen(finalPath) >= length ? finalPath + length : "";
 }
 
 } // namespace ZARN

@@ -22,9 +22,6 @@ bool finalPathOf(NativeFile file, String& path);
 // folder it names. True and resolved set when path names an existing folder; false and resolved
 // unchanged when it names nothing, a file, or the system cannot tell.
 bool resolveFolder(const char* path, String& resolved);
-// As resolveFolder, for a path whose bytes from nameStart on are a name in UTF-8, as a client
-// asked for it (see File::openName).
-bool resolveFolderName(const char* path, std::size_t nameStart, String& resolved);
 
 // Whether finalPath names something strictly below resolvedFolder: resolvedFolder is a prefix
 // of finalPath and a separator follows it (or ends it, as in "/" and "C:\"). Names are compared
@@ -33,6 +30,10 @@ bool resolveFolderName(const char* path, std::size_t nameStart, String& resolved
 // must be final paths (from resolveFolder and File::getFinalPath): ".." or a link in them is
 // taken literally.
 bool isBelowFolder(const char* finalPath, const char* resolvedFolder);
+
+// The part of finalPath below resolvedFolder, from the separator on ("" for the folder itself);
+// finalPath must lie in it (isBelowFolder, or equal to it).
+const char* pathBelowFolder(const char* finalPath, const char* resolvedFolder);
 
 // Whether the open file or folder handle names something strictly below resolvedRoot (a final
 // path from resolveFolder) or, with orRoot, the root itself: asked of what was opened, not of

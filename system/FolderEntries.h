@@ -1,16 +1,18 @@
 #pragma once
 #include "system/FileTime.h"
+#include "system/NativeTypes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-// Folders as the server looks at them: whether a path names one, and what lies in it. Paths
-// follow File::openName: backslashes are separators on every platform, and the bytes from
-// nameStart on are a name in UTF-8 as a client asked for it (the Windows build uses its
-// Unicode characters when it is valid UTF-8, the ANSI code page otherwise; on Linux the bytes
-// are the name). Nothing here keeps state; every call may come from any thread.
+// Folders as the server looks at them: a folder opened by its path, and what lies in it, read
+// from that open folder and not from its path again. Paths follow File::openName: backslashes
+// are separators on every platform, and the bytes from nameStart on are a name in UTF-8 as a
+// client asked for it (the Windows build uses its Unicode characters when it is valid UTF-8, the
+// ANSI code page otherwise; on Linux the bytes are the name). Nothing here keeps state; every
+// call may come from any thread.
 
 namespace ZARN {
 
@@ -24,16 +26,27 @@ struct FolderEntry {
     // FILE_ATTRIBUTE_HIDDEN or FILE_ATTRIBUTE_SYSTEM on Windows; a name that starts with a
     // dot on Linux.
     bool hidden = false;
+    // Where the entry really lies, as liesInFolder placed it (its final path); empty where
+    // nothing had to be placed: on Linux, an entry that is no link.
+    std::string finalPath;
 };
 
-// Whether path names an existing folder (through links).
-bool isFolder(const char* path, std::size_t nameStart);
+// Opens the folder path names (through links) for readFolder and liesInFolder; closedFile when
+// path names no folder or it cannot be opened. A folder that may be entered but not read is
+// still opened, for liesInFolder alone (readFolder then fails). The caller closes it with
+// closeFolder.
+NativeFile openFolder(const char* path, std::size_t nameStart);
+// Closes a folder from openFolder; closedFile is let be.
+void closeFolder(NativeFile folder);
 
-// Hands every plain file and folder in the folder at path to take, in the order the system
-// keeps them, without "." and "..", until take answers false. Left out: entries whose kind
-// cannot be told (a dangling link), other kinds (devices, pipes, sockets) and, on Windows,
-// names that have no UTF-8 form. False when the folder cannot be read.
-bool readFolder(const char* path, std::size_t nameStart,
+// Hands every plain file and folder in the open folder to take, in the order the system keeps
+// them, without "." and "..", until take answers false. A link is described by what it leads
+// to, opened from the folder itself. Left out: entries whose kind cannot be told (a dangling
+// link), other kinds (devices, pipes, sockets), entries that liesInFolder does not place below
+// resolvedRoot (a folder may be it: a link or junction that leads out; on Windows every entry
+// is asked, on Linux only links) and, on Windows, names that have no UTF-8 form. False when the
+// folder cannot be read.
+bool readFolder(NativeFile folder, const char* resolvedRoot,
                 const std::function<bool(FolderEntry&)>& take);
 
 } // namespace ZARN

@@ -65,9 +65,4 @@ bool liesInFolder(NativeFile opened, const char* resolvedRoot, bool orRoot, Stri
     return inside && finalPath.set(real.getContents());
 }
 
-// The bytes of a name are the name here: nameStart changes nothing.
-bool resolveFolderName(const char* path, std::size_t, String& resolved) {
-    return resolveFolder(path, resolved);
-}
-
 } // namespace ZARN

@@ -1,10 +1,15 @@
 #include "system/FolderEntries.h"
 
+#include "system/FinalPath.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace ZARN {
 
@@ -29,14 +34,37 @@ FileTime fileTimeOf(const timespec& time) {
     return {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
 }
 
-// What readdir found, described by what it leads to (fstatat follows links); false when it is
-// left out.
-bool describe(int folder, const char* name, FolderEntry& entry) {
+// What the link in folder leads to, opened from folder and described and placed (where set) by
+// that one descriptor (O_PATH opens no FIFO or device); false when it leads nowhere or out of the
+// root.
+bool followLink(int folder, const char* name, const char* resolvedRoot, struct stat& status,
+                std::string& where) {
+    int target = openat(folder, name, O_PATH | O_CLOEXEC);
+    if (target < 0) {
+        return false;
+    }
+    String place;
+    bool inside = fstat(target, &status) == 0 &&
+                  liesInFolder(target, resolvedRoot, S_ISDIR(status.st_mode), place);
+    ::close(target);
+    if (inside) {
+        where = place.getContents();
+    }
+    return inside;
+}
+
+// What readdir found, described by what it leads to; false when it is left out. An entry that
+// is no link lies in the folder itself, so that only links need to be placed.
+bool describe(int folder, const char* name, const char* resolvedRoot, FolderEntry& entry) {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
         return false;
     }
     struct stat status;
-    if (fstatat(folder, name, &status, 0) != 0) {
+    if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (S_ISLNK(status.st_mode) &&
+        !followLink(folder, name, resolvedRoot, status, entry.finalPath)) {
         return false;
     }
     if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) {
@@ -53,31 +81,49 @@ bool describe(int folder, const char* name, FolderEntry& entry) {
 
 } // namespace
 
-// GetFileAttributesW and FILE_ATTRIBUTE_DIRECTORY: stat follows links as Windows does.
-bool isFolder(const char* path, std::size_t) {
-    struct stat status;
-    return stat(nativePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+// CreateFileW with backup semantics of a folder: O_DIRECTORY refuses anything else (before a
+// FIFO could make the open wait), and the open follows links as Windows does. O_PATH opens a
+// folder that may not be read, as FILE_READ_ATTRIBUTES does there.
+NativeFile openFolder(const char* path, std::size_t) {
+    const std::string native = nativePath(path);
+    int folder = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 && errno == EACCES) {
+        folder = ::open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    return folder >= 0 ? folder : closedFile;
 }
 
-// FindFirstFileW and FindNextFileW.
-bool readFolder(const char* path, std::size_t, const std::function<bool(FolderEntry&)>& take) {
-    DIR* folder = opendir(nativePath(path).c_str());
-    if (folder == nullptr) {
+void closeFolder(NativeFile folder) {
+    if (folder != closedFile) {
+        ::close(folder);
+    }
+}
+
+// GetFileInformationByHandleEx over the folder handle. fdopendir keeps the descriptor it is
+// given, so it gets a copy; the copy shares the position, hence the rewind.
+bool readFolder(NativeFile folder, const char* resolvedRoot,
+                const std::function<bool(FolderEntry&)>& take) {
+    int own = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
         return false;
     }
-    int descriptor = dirfd(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(fdopendir(own), closedir);
+    if (!entries) {
+        ::close(own);
+        return false;
+    }
+    rewinddir(entries.get());
     bool more = true;
     while (more) {
-        const dirent* found = readdir(folder);
+        const dirent* found = readdir(entries.get());
         if (found == nullptr) {
             break;
         }
         FolderEntry entry;
-        if (describe(descriptor, found->d_name, entry)) {
+        if (describe(own, found->d_name, resolvedRoot, entry)) {
             more = take(entry);
         }
     }
-    closedir(folder);
     return true;
 }
 

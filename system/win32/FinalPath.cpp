@@ -266,22 +266,14 @@ bool liesInFolder(NativeFile opened, const char* resolvedRoot, bool orRoot, Stri
 }
 
 bool resolveFolder(const char* path, String& resolved) {
-    return resolveFolderName(path, path != nullptr ? std::strlen(path) : 0, resolved);
-}
-
-bool resolveFolderName(const char* path, std::size_t nameStart, String& resolved) {
     if (path == nullptr) {
         return false;
     }
     // Backup semantics open folders; sharing everything keeps the look from getting in anyone's
     // way.
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    std::wstring wide;
-    HANDLE folder = widenName(path, nameStart, wide)
-                        ? CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, share, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
-                        : CreateFileA(path, FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE folder = CreateFileA(path, FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) {
         return false;
     }

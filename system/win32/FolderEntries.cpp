@@ -1,85 +1,161 @@
 #include "system/FolderEntries.h"
+
+#include "system/FinalPath.h"
 #include "system/win32/WideName.h"
 
 #include <windows.h>
+#include <winternl.h>
+
+#include <cstring>
+#include <vector>
 
 namespace ZARN {
 
 namespace {
 
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+FileTime fileTimeOf(const LARGE_INTEGER& time) {
+    auto bits = static_cast<uint64_t>(time.QuadPart);
+    return {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
+}
+
 FileTime fileTimeOf(const FILETIME& time) {
     return {time.dwLowDateTime, time.dwHighDateTime};
 }
 
-uint64_t sizeOf(DWORD high, DWORD low) {
-    return (static_cast<uint64_t>(high) << 32) | low;
+// The entry name of folder, opened from the folder handle itself (as openat does) and through
+// any link or junction it is; INVALID_HANDLE_VALUE when it cannot be.
+HANDLE openEntry(HANDLE folder, const std::wstring& name) {
+    UNICODE_STRING text;
+    text.Buffer = const_cast<wchar_t*>(name.c_str());
+    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+    text.MaximumLength = text.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, 0, folder, nullptr);
+    IO_STATUS_BLOCK status;
+    HANDLE entry = nullptr;
+    NTSTATUS result = NtCreateFile(
+        &entry, FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &status, nullptr, 0, shareAll,
+        FILE_OPEN, FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    return result >= 0 ? entry : INVALID_HANDLE_VALUE;
 }
 
-// The kind, size and time of what a link (a reparse point) leads to; false when it leads
-// nowhere.
-bool describeTarget(const std::wstring& path, FolderEntry& entry) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+// The kind, size and time of the opened target of a link (a reparse point).
+bool describeTarget(HANDLE opened, FolderEntry& entry) {
+    BY_HANDLE_FILE_INFORMATION target;
+    if (!GetFileInformationByHandle(opened, &target)) {
         return false;
     }
-    entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.size = entry.folder ? 0 : sizeOf(data.nFileSizeHigh, data.nFileSizeLow);
-    entry.lastWrite = fileTimeOf(data.ftLastWriteTime);
+    entry.folder = (target.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.size = entry.folder
+                     ? 0
+                     : (static_cast<uint64_t>(target.nFileSizeHigh) << 32) | target.nFileSizeLow;
+    entry.lastWrite = fileTimeOf(target.ftLastWriteTime);
     return true;
 }
 
-// The entry FindFirstFileW or FindNextFileW found; false when it is left out.
-bool describe(const std::wstring& folder, const WIN32_FIND_DATAW& found, FolderEntry& entry) {
-    const wchar_t* name = found.cFileName;
-    if (name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))) {
+// Whether the entry lies in the root, asked of it as opened from the folder; a link is
+// described by what that open reached. Every entry is placed, not only reparse points: Wine
+// shows a Linux link to a file as a plain file.
+bool placeEntry(HANDLE folder, const std::wstring& name, bool link, const char* resolvedRoot,
+                FolderEntry& entry) {
+    HANDLE opened = openEntry(folder, name);
+    if (opened == INVALID_HANDLE_VALUE) {
         return false;
     }
-    if (!narrowToUtf8(name, entry.name)) {
+    String where;
+    bool inside = (!link || describeTarget(opened, entry)) &&
+                  liesInFolder(opened, resolvedRoot, entry.folder, where);
+    CloseHandle(opened);
+    if (inside) {
+        entry.finalPath = where.getContents();
+    }
+    return inside;
+}
+
+// The entry GetFileInformationByHandleEx found; false when it is left out.
+bool describe(HANDLE folder, const FILE_ID_BOTH_DIR_INFO& found, const char* resolvedRoot,
+              FolderEntry& entry) {
+    std::wstring name(found.FileName, found.FileNameLength / sizeof(wchar_t));
+    if (name == L"." || name == L"..") {
         return false;
     }
-    DWORD attributes = found.dwFileAttributes;
+    if (!narrowToUtf8(name.c_str(), entry.name)) {
+        return false;
+    }
+    DWORD attributes = found.FileAttributes;
     entry.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return describeTarget(folder + L"\\" + name, entry);
-    }
     entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    entry.size = entry.folder ? 0 : sizeOf(found.nFileSizeHigh, found.nFileSizeLow);
-    entry.lastWrite = fileTimeOf(found.ftLastWriteTime);
-    return true;
+    entry.size = entry.folder ? 0 : static_cast<uint64_t>(found.EndOfFile.QuadPart);
+    entry.lastWrite = fileTimeOf(found.LastWriteTime);
+    bool link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    return placeEntry(folder, name, link, resolvedRoot, entry);
 }
 
 } // namespace
 
-bool isFolder(const char* path, std::size_t nameStart) {
+// Backup semantics open folders; sharing everything keeps the listing from getting in anyone's
+// way. A folder that may not be listed is opened for its attributes alone.
+NativeFile openFolder(const char* path, std::size_t nameStart) {
+    constexpr DWORD placing = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     std::wstring wide;
-    DWORD attributes = widenName(path, nameStart, wide) ? GetFileAttributesW(wide.c_str())
-                                                        : GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool byWideName = widenName(path, nameStart, wide);
+    HANDLE folder = INVALID_HANDLE_VALUE;
+    for (DWORD access : {FILE_LIST_DIRECTORY | placing, placing}) {
+        folder = byWideName ? CreateFileW(wide.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                            : CreateFileA(path, access, shareAll, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (folder != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
+            break;
+        }
+    }
+    if (folder == INVALID_HANDLE_VALUE) {
+        return closedFile;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(folder, &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        CloseHandle(folder);
+        return closedFile;
+    }
+    return folder;
 }
 
-// The W calls throughout, so that names outside the ANSI code page come back whole.
-bool readFolder(const char* path, std::size_t nameStart,
+void closeFolder(NativeFile folder) {
+    if (folder != closedFile) {
+        CloseHandle(folder);
+    }
+}
+
+// The W forms throughout, so that names outside the ANSI code page come back whole. The first
+// call restarts the walk, so that every read starts from the folder's first entry.
+bool readFolder(NativeFile folder, const char* resolvedRoot,
                 const std::function<bool(FolderEntry&)>& take) {
-    std::wstring folder;
-    if (!widenPath(path, nameStart, folder)) {
-        return false;
-    }
-    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) {
-        folder.pop_back();
-    }
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return false;
-    }
+    std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG)); // entries are 8-byte aligned
+    const auto size = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
     bool more = true;
-    do {
-        FolderEntry entry;
-        if (describe(folder, found, entry)) {
-            more = take(entry);
+    while (more) {
+        if (!GetFileInformationByHandleEx(folder, kind, buffer.data(), size)) {
+            // Past the first call the walk has simply ended, as FindNextFileW's does.
+            return kind == FileIdBothDirectoryInfo || GetLastError() == ERROR_NO_MORE_FILES;
         }
-    } while (more && FindNextFileW(search, &found));
-    FindClose(search);
+        kind = FileIdBothDirectoryInfo;
+        const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
+        for (;;) {
+            const auto& found = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+            FolderEntry entry;
+            if (describe(folder, found, resolvedRoot, entry)) {
+                more = take(entry);
+            }
+            if (!more || found.NextEntryOffset == 0) {
+                break;
+            }
+            at += found.NextEntryOffset;
+        }
+    }
     return true;
 }
 

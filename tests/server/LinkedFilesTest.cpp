@@ -4,6 +4,10 @@
 #include "ServerFixture.h"
 
 #include <cstdlib>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace ZARN;
 using namespace ZARN::test;
@@ -109,3 +113,35 @@ INSTANTIATE_TEST_SUITE_P(
                                  "HTTP/1.0 404 Not Found\r\n", "    Failed to open file: "},
                     LinkedFolder{"ALinkOutsideIsNotListed", "/link-outside-folder/",
                                  "HTTP/1.0 404 Not Found\r\n", "    Failed to open file: "}));
+
+namespace {
+
+// The name and the size cell of every row of a listing page, in its order.
+std::vector<std::pair<std::string, std::string>> rowsOf(const std::string& page) {
+    static const std::regex row("<tr><td><a href=\"([^\"]*)\">[^<]*</a></td><td>([^<]*)</td>");
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), row);
+         it != std::sregex_iterator(); ++it) {
+        rows.emplace_back((*it)[1].str(), (*it)[2].str());
+    }
+    return rows;
+}
+
+} // namespace
+
+// A listing shows what a request for the entry would serve: links that stay inside, by what
+// they lead to; links out of the root (to a file or a folder, relative or absolute, to a
+// sibling whose name extends the root's) are left out.
+TEST_F(ServerFixture, AListingLeavesOutTheLinksThatLeadOutOfTheRoot) {
+    ASSERT_FALSE(linkTree().empty()) << "run through ctest: a fixture step makes the tree";
+    const std::string root = linkTree() + "/root";
+    startServer(ServerLimits{}, root);
+    context->setListing(true);
+    std::string response = exchange("GET / HTTP/1.0\r\n\r\n");
+    ASSERT_EQ(response.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << response;
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"link-to-sub/", ""}, {"sub/", ""}, {"link-to-page.html", "5"}, {"page.html", "5"}};
+    EXPECT_EQ(rowsOf(bodyOf(response)), shown) << response;
+    ASSERT_TRUE(context->waitForLog(2));
+    EXPECT_EQ(context->log()[1], "    Listing sent " + root + "/  4 entries\r\n");
+}

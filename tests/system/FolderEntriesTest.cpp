@@ -1,6 +1,7 @@
-// Folders as the server looks at them: what isFolder tells and what readFolder hands over.
+// Folders as the server looks at them: what openFolder opens and what readFolder hands over.
 #include "system/FolderEntries.h"
 
+#include "FolderReading.h"
 #include "TemporaryDirectory.h"
 #include "TestFiles.h"
 
@@ -24,16 +25,13 @@ uint64_t ticksOf(const FileTime& time) {
 
 std::map<std::string, FolderEntry> readAll(const std::string& path) {
     std::map<std::string, FolderEntry> entries;
-    EXPECT_TRUE(readFolder(path.c_str(), path.size(), [&](FolderEntry& entry) {
-        entries[entry.name] = entry;
-        return true;
-    }));
+    EXPECT_TRUE(ZARN::test::readAll(path, path.size(), entries));
     return entries;
 }
 
 } // namespace
 
-TEST(FolderEntries, IsFolderTellsFoldersFromFilesAndNothing) {
+TEST(FolderEntries, OpenFolderOpensFoldersAlone) {
     TemporaryDirectory scratch;
     std::filesystem::create_directory(scratch.getPath() / "sub");
     scratch.write("file.txt", "x");
@@ -52,7 +50,9 @@ TEST(FolderEntries, IsFolderTellsFoldersFromFilesAndNothing) {
         {"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isFolder(c.path.c_str(), base.size()), c.folder) << c.path;
+        NativeFile folder = ZARN::openFolder(c.path.c_str(), base.size());
+        EXPECT_EQ(folder != closedFile, c.folder) << c.path;
+        ZARN::closeFolder(folder);
     }
 }
 
@@ -74,17 +74,26 @@ TEST(FolderEntries, FilesAndFoldersComeWithSizeAndTime) {
     }
 }
 
-TEST(FolderEntries, TakeEndsTheWalkAndAMissingFolderCannotBeRead) {
+// The folder is read from its start each time, however far a walk before went.
+TEST(FolderEntries, TakeEndsTheWalkAndAClosedFolderCannotBeRead) {
     TemporaryDirectory scratch;
     for (const char* name : {"a", "b", "c"}) {
         scratch.write(name, "x");
     }
     const std::string path = scratch.getPath().string();
-    int calls = 0;
-    EXPECT_TRUE(readFolder(path.c_str(), path.size(), [&](FolderEntry&) { return ++calls < 2; }));
-    EXPECT_EQ(calls, 2);
-    const std::string missing = path + "\\missing";
-    EXPECT_FALSE(readFolder(missing.c_str(), path.size(), [](FolderEntry&) { return true; }));
-    const std::string file = scratch.file("a");
-    EXPECT_FALSE(readFolder(file.c_str(), path.size(), [](FolderEntry&) { return true; }));
+    NativeFile folder = ZARN::openFolder(path.c_str(), path.size());
+    ASSERT_NE(folder, closedFile);
+    String root;
+    ASSERT_TRUE(finalPathOf(folder, root));
+    for (int walk = 0; walk < 2; ++walk) {
+        int calls = 0;
+        EXPECT_TRUE(
+            readFolder(folder, root.getContents(), [&](FolderEntry&) { return ++calls < 2; }));
+        EXPECT_EQ(calls, 2);
+    }
+    int all = 0;
+    EXPECT_TRUE(readFolder(folder, root.getContents(), [&](FolderEntry&) { return ++all > 0; }));
+    EXPECT_EQ(all, 3);
+    ZARN::closeFolder(folder);
+    EXPECT_FALSE(readFolder(closedFile, root.getContents(), [](FolderEntry&) { return true; }));
 }

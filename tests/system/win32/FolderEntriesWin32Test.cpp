@@ -2,6 +2,7 @@
 // outside the ANSI code page, which come back in UTF-8 and are found again by that name.
 #include "system/FolderEntries.h"
 
+#include "FolderReading.h"
 #include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -40,10 +41,7 @@ TEST(FolderEntriesWin32, AttributesAndWideNames) {
     ASSERT_TRUE(CreateDirectoryW((base + L"\\\u30D5\u30A9\u30EB\u30C0").c_str(), nullptr));
     const std::string path = scratch.getPath().string();
     std::map<std::string, FolderEntry> entries;
-    ASSERT_TRUE(readFolder(path.c_str(), path.size(), [&](FolderEntry& entry) {
-        entries[entry.name] = entry;
-        return true;
-    }));
+    ASSERT_TRUE(readAll(path, path.size(), entries));
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[japanese + ".txt"].size, 4u);
     EXPECT_FALSE(entries[japanese + ".txt"].hidden);
@@ -53,12 +51,8 @@ TEST(FolderEntriesWin32, AttributesAndWideNames) {
     EXPECT_TRUE(entries[folder].folder);
     // The UTF-8 name part finds the folder again, and its contents.
     const std::string inside = path + "\\" + folder;
-    EXPECT_TRUE(isFolder(inside.c_str(), path.size()));
     ASSERT_TRUE(makeFile(base + L"\\\u30D5\u30A9\u30EB\u30C0\\x.txt", 0));
-    int found = 0;
-    EXPECT_TRUE(readFolder(inside.c_str(), path.size(), [&](FolderEntry& entry) {
-        found += entry.name == "x.txt" ? 1 : 0;
-        return true;
-    }));
-    EXPECT_EQ(found, 1);
+    std::map<std::string, FolderEntry> insideEntries;
+    EXPECT_TRUE(readAll(inside, path.size(), insideEntries));
+    EXPECT_EQ(insideEntries.count("x.txt"), 1u);
 }
