@@ -64,8 +64,10 @@ bool placeEntry(HANDLE folder, const std::wstring& name, bool link, const char* 
     if (opened == INVALID_HANDLE_VALUE) {
         return false;
     }
+    // What File opens and serves: a disk file; under Wine a FIFO, listed as a file, is a pipe.
     String where;
     bool inside = (!link || describeTarget(opened, entry)) &&
+                  (entry.folder || GetFileType(opened) == FILE_TYPE_DISK) &&
                   liesInFolder(opened, resolvedRoot, entry.folder, where);
     CloseHandle(opened);
     if (inside) {

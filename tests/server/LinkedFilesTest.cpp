@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Linked{"ALinkToASiblingNamedAsTheRootInAnotherCase", "cased", "/link-to-case-variant.txt",
                nullptr},
         Linked{"ALinkToANameThePathCheckRefuses", "root", "/link-to-trail.html", nullptr},
+        Linked{"AFifo", "root", "/pipe", nullptr},
+        Linked{"ALinkToAFifo", "root", "/link-to-pipe", nullptr},
         Linked{"ARootThatIsALink", "root-link", "/sub/deep.html", "deep\n"},
         Linked{"ALinkOutOfARootThatIsALink", "root-link", "/link-outside.html", nullptr}));
 
@@ -132,7 +134,7 @@ std::vector<std::pair<std::string, std::string>> rowsOf(const std::string& page)
 // A listing shows what a request for the entry would serve: links that stay inside, by what
 // they lead to; links out of the root (to a file or a folder, relative or absolute, to a
 // sibling whose name extends the root's) are left out.
-TEST_F(ServerFixture, AListingLeavesOutTheLinksThatLeadOutOfTheRoot) {
+TEST_F(ServerFixture, AListingLeavesOutTheLinksThatLeadOutOfTheRootAndWhatIsNoFile) {
     ASSERT_FALSE(linkTree().empty()) << "run through ctest: a fixture step makes the tree";
     const std::string root = linkTree() + "/root";
     startServer(ServerLimits{}, root);

@@ -22,6 +22,10 @@ ln -s root "$tree/root-link"
 mkdir -p "$tree/cased" "$tree/CASED"
 echo CASE-VARIANT-OUTSIDE >"$tree/CASED/s.txt"
 ln -s ../CASED/s.txt "$tree/cased/link-to-case-variant.txt"
+# A FIFO, which is no file to serve or list (opening it must not wait for a writer either), and
+# a link to it.
+mkfifo "$tree/root/pipe"
+ln -s pipe "$tree/root/link-to-pipe"
 # A link to a name that the server refuses when it is asked for.
 echo trail >"$tree/root/trail."
 ln -s trail. "$tree/root/link-to-trail.html"
