@@ -43,12 +43,14 @@ bool waitForLogText(TestContext& context, const std::string& expected, int milli
     }
 }
 
-// Stops the listener and checks that it ended within 300 ms; then deletes it.
+// Stops the listener and checks that it ended within a second; then deletes it. A stop that
+// waited for a held connection or a transfer would take its head or stall limit (20 or 60 s);
+// a second leaves room for ThreadSanitizer on a loaded machine (312 ms seen against 300).
 void expectPromptStop(std::unique_ptr<HTTPListener>& listener) {
     uint64_t start = monotonicMilliseconds();
     listener->stop();
     EXPECT_TRUE(listener->wait(2000));
-    EXPECT_LT(elapsedSince(start), 300u);
+    EXPECT_LT(elapsedSince(start), 1000u);
     listener.reset();
 }
 
