@@ -42,13 +42,7 @@ TEST_F(SettingDialog, RejectedEntriesShowAnErrorAndChangeNothing) {
         SCOPED_TRACE(std::string(c.portText) + " / " + c.rootText);
         ASSERT_NO_FATAL_FAILURE(open());
         ASSERT_NO_FATAL_FAILURE(type(c.portText, c.rootText));
-        // The box opens inside the click: posted, or the click would not return.
-        ASSERT_TRUE(postClick(ok));
-        HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(messageBoxText(box), c.message);
-        ASSERT_TRUE(dismissMessageBox(box));
-        EXPECT_TRUE(IsWindowVisible(dialog));
+        ASSERT_NO_FATAL_FAILURE(okIsRefusedWith(c.message));
         EXPECT_EQ(windowText(portField), c.portText); // the entries stay as typed
         EXPECT_EQ(stored(), before);
         EXPECT_EQ(statusText(0), "Running");
@@ -263,12 +257,7 @@ TEST_F(SettingDialog, ALogFileInAMissingFolderOrNoRegularFileIsRefusedAndChanges
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(setWindowText(logField, c.path));
-        ASSERT_TRUE(postClick(ok));
-        HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(messageBoxText(box), c.message);
-        ASSERT_TRUE(dismissMessageBox(box));
-        EXPECT_TRUE(IsWindowVisible(dialog));
+        ASSERT_NO_FATAL_FAILURE(okIsRefusedWith(c.message));
     }
     EXPECT_EQ(stored(), before);
     std::string logFile;

@@ -1,6 +1,7 @@
 #pragma once
 #include "ServerProgramTest.h"
 
+#include "MessageBoxes.h"
 #include "RegistryValues.h"
 #include "WindowSearch.h"
 
@@ -41,6 +42,17 @@ protected:
     void type(const std::string& portText, const std::string& rootText) {
         ASSERT_TRUE(setWindowText(portField, portText));
         ASSERT_TRUE(setWindowText(rootField, rootText));
+    }
+
+    // Clicks OK, finds the error box saying message and dismisses it; the dialog stays open.
+    void okIsRefusedWith(const std::string& message) {
+        // The box opens inside the click: posted, or the click would not return.
+        ASSERT_TRUE(postClick(ok));
+        HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(messageBoxText(box), message);
+        ASSERT_TRUE(dismissMessageBox(box));
+        EXPECT_TRUE(IsWindowVisible(dialog));
     }
 
     bool dialogHidden() const {

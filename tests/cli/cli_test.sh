@@ -325,6 +325,18 @@ eventually() {
   return 1
 }
 
+# Asks the server on $port for /a.txt, a tenth of a second apart, until the command succeeds or
+# a start's time has passed (a request that hangs waits 10 s); the caller checks what came of it.
+ask_until() {
+  local deadline=$((SECONDS + tenths / 10 + 1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # The addresses to give out, in a network namespace of this test's own: loopback, an interface
 # that is up with an IPv4 and an IPv6 address (and a link-local one the system adds), and one
 # that is down. Only these are listed, one line each after the start line.
@@ -447,13 +459,7 @@ if start --root "$root" --log "$(serve_path "$logfile")"; then
   wait_for "$logfile" 'GET /a.txt'
   mv "$logfile" "$logfile.1"
   mkfifo "$logfile"
-  # Asked until the notice comes, for a start's time at most (a request that hangs waits 10 s).
-  deadline=$((SECONDS + tenths / 10 + 1))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
-    grep -q 'Log file cannot be written' "$work/out" && break
-    sleep 0.1
-  done
+  ask_until grep -q 'Log file cannot be written' "$work/out"
   check "a FIFO found by the reopening is said in the log" \
     grep -qxF "Log file cannot be written: $(serve_path "$logfile")"$'\r' "$work/out"
   sleep 1.1 # past the retry interval, with the FIFO still there
@@ -480,22 +486,14 @@ if start --root "$root" --log "$(serve_path "$logfile")"; then
 
   mv "$logfile" "$logfile.1"
   # The path is looked at once a second: ask until an entry lands in a new file there.
-  for _ in $(seq 50); do
-    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
-    [ -s "$logfile" ] && break
-    sleep 0.1
-  done
+  ask_until test -s "$logfile"
   check "a moved log file is followed by a new one at the path" test -s "$logfile"
   check "the moved file and the new one hold standard output, nothing lost or doubled" \
     eventually bash -c "cat '$logfile.1' '$logfile' | cmp -s - '$work/out'"
 
   rm -rf "$work/logs"
   # Removed with its folder: within a second the path is looked at and cannot be opened.
-  for _ in $(seq 50); do
-    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
-    grep -q 'Log file cannot be written' "$work/out" && break
-    sleep 0.1
-  done
+  ask_until grep -q 'Log file cannot be written' "$work/out"
   check "a log file that cannot be written is said in the log" \
     grep -qxF "Log file cannot be written: $(serve_path "$logfile")"$'\r' "$work/out"
   sleep 1.1 # past the retry interval, with the folder still missing
@@ -505,11 +503,7 @@ if start --root "$root" --log "$(serve_path "$logfile")"; then
     test "$(grep -c 'Log file cannot be written' "$work/out")" = 1
   mkdir -p "$work/logs"
   # The retry may land between a request's two records: ask until a request record is there.
-  for _ in $(seq 50); do
-    request "$port" 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/null
-    grep -qF 'GET /a.txt' "$logfile" 2>/dev/null && break
-    sleep 0.1
-  done
+  ask_until grep -sqF 'GET /a.txt' "$logfile"
   check "the log file is tried again and holds the entries from then on" \
     bash -c "grep -qF 'GET /a.txt' '$logfile' && ! grep -q 'cannot be written' '$logfile'"
   stop_server

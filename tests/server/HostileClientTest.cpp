@@ -29,11 +29,6 @@ bool waitForLogText(TestContext& context, const std::string& expected, int milli
     return false;
 }
 
-std::string bodyOf(const std::string& response) {
-    std::size_t at = response.find("\r\n\r\n");
-    return at == std::string::npos ? std::string() : response.substr(at + 4);
-}
-
 } // namespace
 
 // A peer that has gone must never end the process (a signal on a broken pipe) nor the listener

@@ -35,11 +35,6 @@ void PrintTo(const Linked& c, std::ostream* out) {
 
 class LinkedFiles : public ServerFixture, public testing::WithParamInterface<Linked> {};
 
-std::string bodyOf(const std::string& response) {
-    std::size_t at = response.find("\r\n\r\n");
-    return at == std::string::npos ? response : response.substr(at + 4);
-}
-
 } // namespace
 
 TEST_P(LinkedFiles, InsideIsServedOutsideIsNotFound) {

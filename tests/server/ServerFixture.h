@@ -113,6 +113,12 @@ inline void PrintTo(const Exchange& e, std::ostream* out) {
     *out << e.name;
 }
 
+// What follows the blank line that ends the head of a whole answer; empty without one.
+inline std::string bodyOf(const std::string& response) {
+    std::size_t at = response.find("\r\n\r\n");
+    return at == std::string::npos ? std::string() : response.substr(at + 4);
+}
+
 // A response with its Date header checked for form and replaced by "Date: <now>".
 inline std::string withoutDate(const std::string& response) {
     static const std::regex date(

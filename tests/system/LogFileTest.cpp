@@ -1,15 +1,14 @@
 // The log's copy on disk: whole entries from many threads, rotation, failures and retries.
 #include "system/LogFile.h"
 
+#include "LogFileFixture.h"
 #include "TemporaryDirectory.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,30 +19,7 @@ using namespace ZARN::test;
 
 namespace {
 
-// The clock the tests move by hand.
-std::atomic<uint64_t> fakeNow{5000};
-uint64_t fakeClock() {
-    return fakeNow.load();
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-LogFile::Result appendText(LogFile& log, const std::string& text) {
-    return log.append(text.data(), text.size());
-}
-
-class LogFileTest : public testing::Test {
-protected:
-    void SetUp() override { fakeNow = 5000; }
-
-    TemporaryDirectory folder;
-    std::string path = folder.file("server.log");
-};
+class LogFileTest : public LogFileFixture {};
 
 } // namespace
 

@@ -65,11 +65,6 @@ void PrintTo(const ShortName& c, std::ostream* out) {
 
 class ShortNames : public ServerFixture, public testing::WithParamInterface<ShortName> {};
 
-std::string bodyOf(const std::string& response) {
-    std::size_t at = response.find("\r\n\r\n");
-    return at == std::string::npos ? response : response.substr(at + 4);
-}
-
 } // namespace
 
 TEST_P(ShortNames, AreAnsweredAsTheLongNames) {

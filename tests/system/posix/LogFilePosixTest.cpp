@@ -1,7 +1,7 @@
 // The log file and what is no regular file on Linux: FIFOs, which a plain open waits on, and links.
 #include "system/LogFile.h"
 
-#include "TemporaryDirectory.h"
+#include "LogFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -24,22 +21,6 @@ using namespace ZARN;
 using namespace ZARN::test;
 
 namespace {
-
-std::atomic<uint64_t> fakeNow{5000};
-uint64_t fakeClock() {
-    return fakeNow.load();
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-LogFile::Result appendText(LogFile& log, const std::string& text) {
-    return log.append(text.data(), text.size());
-}
 
 // Runs step on a thread of its own and answers whether it ended within five seconds. When it
 // did not, a reader and a writer of the FIFO release the open it waits in, so that the test ends.
@@ -61,13 +42,7 @@ bool endsWithoutWaiting(const std::string& fifo, const std::function<void()>& st
     return ended;
 }
 
-class LogFilePosix : public testing::Test {
-protected:
-    void SetUp() override { fakeNow = 5000; }
-
-    TemporaryDirectory folder;
-    std::string path = folder.file("server.log");
-};
+class LogFilePosix : public LogFileFixture {};
 
 } // namespace
 
