@@ -33,6 +33,9 @@ const char* const restarted = "[ZarnWebserver restarted]\r\n";
 const char* const running = "Running";
 const char* const stopped = "Stopped";
 const char* const notStoredMessage = "The settings could not be stored.";
+const char* const firstStartNotice =
+    "Only this computer can connect. To share with others, open Tool > Server Setting and clear "
+    "\"This computer only\".\r\n";
 
 } // namespace
 
@@ -138,6 +141,13 @@ void ZarnWebServer::loadSettings() {
     profile = new Profile();
     ServerSettings settings(*profile);
     settings.load();
+    // Nothing configured yet: the folder is not offered to the network until the user says so.
+    // Only localOnly is stored, so that port and root still follow the defaults.
+    const bool firstStart = settings.isFirstStart();
+    if (firstStart) {
+        settings.changeLocalOnly(true);
+        profile->setIntValue(ServerSettings::portSection, ServerSettings::localOnlyValue, 1);
+    }
     {
         std::lock_guard<std::mutex> guard(settingsLock);
         portNumber = settings.getPort();
@@ -149,6 +159,9 @@ void ZarnWebServer::loadSettings() {
     if (!logFilePath.empty()) {
         std::lock_guard<std::mutex> guard(logLock);
         logFile = std::make_unique<LogFile>(logFilePath);
+    }
+    if (firstStart) {
+        logFormat("%s", firstStartNotice);
     }
     trace("Port %d\r\n", portNumber);
     trace("Root %s\r\n", documentRootText.getContents());

@@ -68,12 +68,19 @@ bool Profile::getSectionPath(const char* section, char (&path)[keyPathSize]) con
 }
 
 int32_t Profile::getIntValue(const char* section, const char* name, int32_t defaultValue) const {
+    int32_t value = defaultValue;
+    findIntValue(section, name, value);
+    return value;
+}
+
+bool Profile::findIntValue(const char* section, const char* name, int32_t& value) const {
     char path[keyPathSize];
-    int32_t value = 0;
-    if (getSectionPath(section, path) && readInteger(path, name, &value)) {
-        return value;
+    int32_t stored = 0;
+    if (getSectionPath(section, path) && readInteger(path, name, &stored)) {
+        value = stored;
+        return true;
     }
-    return defaultValue;
+    return false;
 }
 
 bool Profile::getStringValue(const char* section, const char* name, const char* defaultText,

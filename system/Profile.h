@@ -28,6 +28,8 @@ public:
     explicit Profile(const char* name = nullptr);
 
     int32_t getIntValue(const char* section, const char* name, int32_t defaultValue) const;
+    // True and the stored integer in value, or false with value left alone.
+    bool findIntValue(const char* section, const char* name, int32_t& value) const;
     // True and the stored text, or false and defaultText, in buffer (cut to size - 1).
     bool getStringValue(const char* section, const char* name, const char* defaultText,
                         char* buffer, std::size_t size) const;

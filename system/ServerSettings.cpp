@@ -101,15 +101,17 @@ const char* ServerSettings::checkPortArgument(const char* text, uint16_t& port) 
 
 void ServerSettings::load() {
     uint16_t defaultPort = getDefaultPort();
-    int32_t stored = profile.getIntValue(portSection, portValue, defaultPort);
+    int32_t stored = defaultPort;
+    const bool portStored = profile.findIntValue(portSection, portValue, stored);
     // Only a hand-edited value can be out of range; it is not taken modulo 65536.
     port = stored >= 0 && stored <= 65535 ? static_cast<uint16_t>(stored) : defaultPort;
 
     String defaultRoot;
     getDefaultDocumentRoot(defaultRoot);
     char buffer[rootSize];
-    profile.getStringValue(rootSection, rootValue, defaultRoot.getContents(), buffer,
-                           sizeof buffer);
+    const bool rootStored = profile.getStringValue(
+        rootSection, rootValue, defaultRoot.getContents(), buffer, sizeof buffer);
+    firstStart = !portStored && !rootStored;
     documentRoot = buffer; // throws OutOfMemoryException when the copy fails
 
     listing = profile.getIntValue(rootSection, listingValue, 0) == 1;

@@ -56,6 +56,9 @@ public:
     // listing and localOnly are each on only for a stored integer 1: absent, another number or
     // another type is off.
     void load();
+    // After load: true when neither the port (as an integer) nor the root (as a text) was
+    // stored, as on a program's very first start. False before load.
+    bool isFirstStart() const { return firstStart; }
     // Checks both texts and, when both pass, takes them; a null text keeps the current value.
     // Answers null, or the message of the first check that failed: then nothing changes.
     const char* change(const char* portText, const char* rootText);
@@ -86,6 +89,7 @@ private:
     bool listing = false;
     String logFile;
     bool localOnly = false;
+    bool firstStart = false;
 };
 
 } // namespace ZARN

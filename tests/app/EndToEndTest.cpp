@@ -41,26 +41,56 @@ std::string completed(const std::string& fullPath, const std::string& contents) 
 
 } // namespace
 
-TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) {
+// Nothing stored: the defaults are served, but to this computer only until the user says so, and
+// the log's first line says how.
+TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryServesPort80AndTheWindowsFolderToThisComputerOnly) {
     ASSERT_TRUE(RegistryValues::deleteTree(programKey));
     ASSERT_NO_FATAL_FAILURE(start(nullptr));
     char windows[MAX_PATH];
     ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
     EXPECT_EQ(statusText(1), std::string("PORT: 80  DOCUMENT: ") + windows);
+    DWORD stored = 7;
+    EXPECT_TRUE(RegistryValues::readDword(portKey, "localOnly", stored));
+    EXPECT_EQ(stored, 1u);
 
-    // Port 80 may not be ours to bind; where it is, the Windows folder is served.
-    HttpResponse response;
-    if (TestClient(80).get("/win.ini", response)) {
+    // Port 80 may not be ours to bind (another program may hold it, and answer on it); where
+    // it is, the Windows folder is served to this computer and to no other address of it.
+    if (statusText(0) == "Running") {
+        HttpResponse response;
+        ASSERT_TRUE(TestClient(80).get("/win.ini", response));
         EXPECT_EQ(response.status, 200);
-        EXPECT_EQ(statusText(0), "Running");
-        EXPECT_EQ(logText().find("Bind failed."), std::string::npos);
+        EXPECT_TRUE(waitUntil(
+            [&] { return logText().find("Transfer completed") != std::string::npos; }, timeoutMs))
+            << logText();
+        EXPECT_EQ(logText().rfind(firstStartText, 0), 0u) << "the first line\n" << logText();
+        for (const std::string& address : ownNetworkAddresses()) {
+            EXPECT_EQ(TestClient::tryConnect(80, ConnectOptions().to(address).within(timeoutMs)),
+                      ConnectResult::refused)
+                << address;
+        }
     } else {
-        EXPECT_TRUE(logBecomes(bindFailedText)) << logText();
-        EXPECT_EQ(statusText(0), "Stopped");
+        EXPECT_TRUE(logBecomes(std::string(firstStartText) + bindFailedText)) << logText();
     }
-    // Reading alone stores nothing.
+    // Only the choice of who may connect is stored: port and root still follow the defaults.
     std::string root;
     EXPECT_FALSE(RegistryValues::readString(rootKey, "root", root));
+    EXPECT_FALSE(RegistryValues::readDword(portKey, "port", stored));
+}
+
+// Settings stored without the choice, as by an older version or a script: everyone may connect,
+// and the log says nothing about it.
+TEST_F(EndToEnd, StoredPortAndRootWithoutThisComputerOnlyServeEveryAddress) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::vector<std::string> addresses = ownNetworkAddresses();
+    addresses.push_back("127.0.0.2");
+    for (const std::string& address : addresses) {
+        EXPECT_EQ(TestClient::tryConnect(port, ConnectOptions().to(address).within(timeoutMs)),
+                  ConnectResult::connected)
+            << address;
+    }
+    EXPECT_EQ(logText(), "");
+    DWORD stored = 7;
+    EXPECT_FALSE(RegistryValues::readDword(portKey, "localOnly", stored));
 }
 
 TEST_F(EndToEnd, AnswersRequestsAndLogsTheirLinesAndResults) {

@@ -28,6 +28,10 @@ constexpr WORD addressesCommand = 2004;
 constexpr WORD versionCommand = 3000;
 
 constexpr const char* restartedText = "[ZarnWebserver restarted]\r\n";
+// The log's first line at a start with no settings stored.
+constexpr const char* firstStartText =
+    "Only this computer can connect. To share with others, open Tool > Server Setting and clear "
+    "\"This computer only\".\r\n";
 // What a listener says when its port is taken.
 constexpr const char* bindFailedText = "Bind failed.\r\nHTTPListener terminated.\r\n";
 constexpr const char* indexText = "<html><body>index of the scratch root</body></html>";

@@ -35,6 +35,37 @@ TEST_F(ServerSettingsTest, FirstStartGivesThePlatformDefaults) {
     EXPECT_FALSE(defaultRoot().empty());
 }
 
+// A first start is one with neither port nor root stored; the other values do not count.
+TEST_F(ServerSettingsTest, AFirstStartIsOneWithNeitherPortNorRootStored) {
+    struct Case {
+        const char* name; // of the case's own profile, which starts empty
+        const char* section;
+        const char* value; // stored as an integer 1, except the root, a text; null for none
+        bool firstStart;
+    };
+    const Case cases[] = {
+        {"first_start_nothing", nullptr, nullptr, true},
+        {"first_start_listing", "Document", "listing", true},
+        {"first_start_local_only", "ZarnWebServer", "localOnly", true},
+        {"first_start_log_file", "Document", "logFile", true},
+        {"first_start_port", "ZarnWebServer", "port", false},
+        {"first_start_root", "Document", "root", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profile own(c.name);
+        if (c.value != nullptr) {
+            const bool text = std::string(c.value) == "root" || std::string(c.value) == "logFile";
+            ASSERT_TRUE(text ? own.setStringValue(c.section, c.value, "/srv")
+                             : own.setIntValue(c.section, c.value, 1));
+        }
+        ServerSettings settings(own);
+        EXPECT_FALSE(settings.isFirstStart()) << "not before load";
+        settings.load();
+        EXPECT_EQ(settings.isFirstStart(), c.firstStart);
+    }
+}
+
 TEST_F(ServerSettingsTest, LoadReadsWhatTheDialogStored) {
     ASSERT_TRUE(profile.setIntValue("ZarnWebServer", "port", 8181));
     ASSERT_TRUE(profile.setStringValue("Document", "root", "/srv/www"));
