@@ -6,6 +6,7 @@
 #include "RegistryValues.h"
 #include "Wait.h"
 #include "WindowSearch.h"
+#include "support/PortHolder.h"
 #include "support/TestClient.h"
 
 #include <commctrl.h>
@@ -43,14 +44,18 @@ std::string completed(const std::string& fullPath, const std::string& contents) 
 
 TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryAsksForPort80AndTheWindowsFolder) {
     ASSERT_TRUE(RegistryValues::deleteTree(programKey));
+    // Port 80 may not be ours to bind: another program (this one, left open by make gui) may
+    // listen there, and its answer must not pass for this program's. Where it is free, the
+    // Windows folder is served.
+    const bool port80IsFree = PortHolder(80).isHolding();
     ASSERT_NO_FATAL_FAILURE(start(nullptr));
     char windows[MAX_PATH];
     ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
     EXPECT_EQ(statusText(1), std::string("PORT: 80  DOCUMENT: ") + windows);
 
-    // Port 80 may not be ours to bind; where it is, the Windows folder is served.
-    HttpResponse response;
-    if (TestClient(80).get("/win.ini", response)) {
+    if (port80IsFree) {
+        HttpResponse response;
+        EXPECT_TRUE(TestClient(80).get("/win.ini", response));
         EXPECT_EQ(response.status, 200);
         EXPECT_EQ(statusText(0), "Running");
         EXPECT_EQ(logText().find("Bind failed."), std::string::npos);
