@@ -1,5 +1,5 @@
 # The two commands of the README, and a few conveniences around the CMake presets.
-.PHONY: run test deps native asan tsan windows windows64 fuzz clean
+.PHONY: run test deps deps-run native asan tsan windows windows64 fuzz clean
 
 PORT ?= 8080
 ROOT ?= www
@@ -7,19 +7,20 @@ ROOT ?= www
 NO_DEPS ?=
 export NO_DEPS
 
-# Serves the sample site (or ROOT=dir) on PORT until Ctrl+C.
-run: deps
-	cmake --preset native
-	cmake --build --preset native
-	build/native/cli/zarnwebserver --port $(PORT) --root $(ROOT)
+# Serves the sample site (or ROOT=dir) on PORT until Ctrl+C. Installs and builds only the
+# headless program (build/run, no tests), so that a fresh machine serves within a minute.
+run: deps-run
+	cmake --preset run
+	cmake --build --preset run
+	build/run/cli/zarnwebserver --port $(PORT) --root $(ROOT)
 
 test:
 	scripts/test.sh
 
-deps:
+deps deps-run:
 	@if [ -n "$(NO_DEPS)" ] && [ "$(NO_DEPS)" != 0 ]; then \
 	  echo "deps: NO_DEPS=$(NO_DEPS): the dependencies are not checked"; \
-	else scripts/install-deps.sh; fi
+	else scripts/install-deps.sh $(if $(filter deps-run,$@),--run); fi
 
 native asan tsan windows windows64:
 	scripts/test.sh $@
@@ -46,8 +47,8 @@ tidy:
 bench:
 	bench/run.sh
 
-# Runs the Windows program under Wine on your display (DISPLAY must be set), in the build's own
-# Wine prefix.
+# Runs the Windows program under Wine on your display (DISPLAY must be set), in a Wine prefix of
+# its own (build/windows/gui-prefix), none of the tests'.
 .PHONY: gui
 gui: deps
 	scripts/run-gui.sh

@@ -2,12 +2,26 @@
 # Installs what the build and the tests need on Debian 12. Safe to run again: it asks dpkg-query
 # what is installed first and installs only what is missing; when nothing is, it says so in one
 # line and runs neither apt-get nor npm. Runs apt-get as root, or through sudo when not root.
+# Usage: install-deps.sh [--run]
+#   --run: only what make run builds and runs (the native compiler, CMake, ninja, make): no
+#   Wine, mingw-w64, i386 architecture, test libraries, browser or npm.
 set -euo pipefail
+
+mode=all
+case "${1:-}" in
+  "") ;;
+  --run) mode=run ;;
+  *)
+    echo "install-deps: unknown argument '$1' (usage: install-deps.sh [--run])" >&2
+    exit 2
+    ;;
+esac
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-native_pkgs=(cmake ninja-build g++ make googletest libgtest-dev libgmock-dev pkg-config)
+run_pkgs=(cmake ninja-build g++ make)
+native_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libgmock-dev pkg-config)
 win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb xauth)
 # The 64-bit compiler only checks that the Windows code builds for 64 bits too.
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
@@ -26,6 +40,24 @@ extra_pkgs+=(chromium wget)
 
 missing=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+install_missing() {
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+if [ "$mode" = run ]; then
+  for p in "${run_pkgs[@]}"; do
+    have "$p" || missing+=("$p")
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    echo "install-deps: everything is installed"
+  else
+    install_missing
+  fi
+  exit 0
+fi
 
 need_i386=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then need_i386=1; fi
@@ -91,8 +123,5 @@ if [ "$need_i386" -eq 1 ]; then
   $SUDO dpkg --add-architecture i386
 fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing
 install_node_modules

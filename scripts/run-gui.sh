@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs ZarnWebServer.exe under Wine on the user's display, in the build's own Wine prefix (so
-# its settings live in build/windows/wineprefix, never in ~/.wine). Builds the program first.
+# Runs ZarnWebServer.exe under Wine on the user's display, in a Wine prefix of its own (so its
+# settings live in build/windows/gui-prefix, never in ~/.wine). The tests' prefixes are
+# build/windows/wineprefix*: a program left open here shares neither their wineserver nor their
+# desktop, and their end stops no server of its. Builds the program first.
 # Usage: run-gui.sh [arguments for the program...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+export ZARN_WINEPREFIX=${ZARN_WINEPREFIX:-$(cd "$here/.." && pwd)/build/windows/gui-prefix}
 source "$here/wine-env.sh"
 
 if [ -z "${DISPLAY:-}" ]; then

@@ -12,6 +12,7 @@ if [ -z "${ZARN_INSIDE_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# Every prefix of the tests is wineprefix*; make gui's (gui-prefix) is left running.
 stop_servers() {
   for prefix in "$ZARN_ROOT"/build/windows/wineprefix*; do
     [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true

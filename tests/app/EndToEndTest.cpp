@@ -53,8 +53,9 @@ TEST_F(EndToEnd, FirstStartWithAnEmptyRegistryServesPort80AndTheWindowsFolderToT
     EXPECT_TRUE(RegistryValues::readDword(portKey, "localOnly", stored));
     EXPECT_EQ(stored, 1u);
 
-    // Port 80 may not be ours to bind (another program may hold it, and answer on it); where
-    // it is, the Windows folder is served to this computer and to no other address of it.
+    // Port 80 may not be ours to bind: another program (this one, left open by make gui) may
+    // hold it and answer on it, so what this program says decides. Where it is ours, the
+    // Windows folder is served to this computer and to no other address of it.
     if (statusText(0) == "Running") {
         HttpResponse response;
         ASSERT_TRUE(TestClient(80).get("/win.ini", response));
