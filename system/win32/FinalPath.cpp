@@ -1,4 +1,5 @@
 #include "system/FinalPath.h"
+#include "system/win32/OpenInFolder.h"
 #include "system/win32/WideName.h"
 
 #include <winternl.h>
@@ -10,8 +11,6 @@
 namespace ZARN {
 
 namespace {
-
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The final path as GetFinalPathNameByHandleW gives it, "\\?\" in front. When the buffer is too
 // small, Windows answers the size with the terminator and Wine the length without it: the second
@@ -136,22 +135,9 @@ bool stampOf(HANDLE folder, Stamp& stamp) {
 // null when there is none or it cannot be opened. Asks for nothing but its attributes, so that
 // no share mode of anyone else's handle is in the way.
 HANDLE openEntry(HANDLE folder, const std::wstring& name, bool asFolder) {
-    if (name.size() > 32767) {
-        return nullptr;
-    }
-    UNICODE_STRING text;
-    text.Buffer = const_cast<PWSTR>(name.c_str());
-    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    text.MaximumLength = text.Length;
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
-    IO_STATUS_BLOCK status;
-    HANDLE entry = nullptr;
     ACCESS_MASK access = FILE_READ_ATTRIBUTES | SYNCHRONIZE | (asFolder ? FILE_TRAVERSE : 0);
     ULONG options = FILE_SYNCHRONOUS_IO_NONALERT | (asFolder ? FILE_DIRECTORY_FILE : 0);
-    NTSTATUS result = NtCreateFile(&entry, access, &attributes, &status, nullptr, 0, shareAll,
-                                   FILE_OPEN, options, nullptr, 0);
-    return result >= 0 ? entry : nullptr;
+    return openInFolder(folder, name, access, OBJ_CASE_INSENSITIVE, options);
 }
 
 // The handles of a walk, each closed at its end.

@@ -1,6 +1,7 @@
 #include "system/FolderEntries.h"
 
 #include "system/FinalPath.h"
+#include "system/win32/OpenInFolder.h"
 #include "system/win32/WideName.h"
 
 #include <windows.h>
@@ -13,8 +14,6 @@ namespace ZARN {
 
 namespace {
 
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 FileTime fileTimeOf(const LARGE_INTEGER& time) {
     auto bits = static_cast<uint64_t>(time.QuadPart);
     return {static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)};
@@ -25,20 +24,10 @@ FileTime fileTimeOf(const FILETIME& time) {
 }
 
 // The entry name of folder, opened from the folder handle itself (as openat does) and through
-// any link or junction it is; INVALID_HANDLE_VALUE when it cannot be.
+// any link or junction it is; null when it cannot be.
 HANDLE openEntry(HANDLE folder, const std::wstring& name) {
-    UNICODE_STRING text;
-    text.Buffer = const_cast<wchar_t*>(name.c_str());
-    text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    text.MaximumLength = text.Length;
-    OBJECT_ATTRIBUTES attributes;
-    InitializeObjectAttributes(&attributes, &text, 0, folder, nullptr);
-    IO_STATUS_BLOCK status;
-    HANDLE entry = nullptr;
-    NTSTATUS result = NtCreateFile(
-        &entry, FILE_READ_ATTRIBUTES | SYNCHRONIZE, &attributes, &status, nullptr, 0, shareAll,
-        FILE_OPEN, FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
-    return result >= 0 ? entry : INVALID_HANDLE_VALUE;
+    return openInFolder(folder, name, FILE_READ_ATTRIBUTES | SYNCHRONIZE, 0,
+                        FILE_OPEN_FOR_BACKUP_INTENT | FILE_SYNCHRONOUS_IO_NONALERT);
 }
 
 // The kind, size and time of the opened target of a link (a reparse point).
@@ -61,7 +50,7 @@ bool describeTarget(HANDLE opened, FolderEntry& entry) {
 bool placeEntry(HANDLE folder, const std::wstring& name, bool link, const char* resolvedRoot,
                 FolderEntry& entry) {
     HANDLE opened = openEntry(folder, name);
-    if (opened == INVALID_HANDLE_VALUE) {
+    if (opened == nullptr) {
         return false;
     }
     // What File opens and serves: a disk file; under Wine a FIFO, listed as a file, is a pipe.

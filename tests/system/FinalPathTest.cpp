@@ -1,5 +1,6 @@
 #include "system/FinalPath.h"
 #include "system/File.h"
+#include "system/FolderEntries.h"
 
 #include "TemporaryDirectory.h"
 #include "TestFiles.h"
@@ -133,7 +134,8 @@ TEST_F(LinkTree, LiesInFolderJudgesWhatTheHandleHolds) {
         File file;
         NativeFile handle = closedFile;
         if (c.folder) {
-            handle = openFolder(at(c.path).c_str());
+            const std::string path = at(c.path);
+            handle = openFolder(path.c_str(), path.size());
         } else if (file.open(at(c.path).c_str(), File::shareRead) == 1) {
             handle = file.getHandle();
         }

@@ -1,6 +1,4 @@
 #pragma once
-#include "system/NativeTypes.h"
-
 #include <cstdint>
 
 namespace ZARN::test {
@@ -12,10 +10,6 @@ bool setLastWriteTime(const char* path, int64_t unixSeconds);
 // Gives path (an existing file) the size without writing the bytes, sparse where the file
 // system allows; false when refused.
 bool makeSparseFile(const char* path, uint64_t size);
-// A handle of the folder at path as the server opens folders (Windows: backup semantics;
-// Linux: O_DIRECTORY), closedFile when there is none; closeFolder lets it go.
-NativeFile openFolder(const char* path);
-void closeFolder(NativeFile folder);
 // A device that opens for reading and writing as a file does: /dev/full on Linux, NUL on
 // Windows.
 const char* devicePath();

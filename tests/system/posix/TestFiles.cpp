@@ -1,6 +1,5 @@
 #include "TestFiles.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -16,14 +15,6 @@ bool setLastWriteTime(const char* path, int64_t unixSeconds) {
 // truncate leaves a hole wherever the file system supports them.
 bool makeSparseFile(const char* path, uint64_t size) {
     return truncate(path, static_cast<off_t>(size)) == 0;
-}
-
-NativeFile openFolder(const char* path) {
-    return open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-void closeFolder(NativeFile folder) {
-    close(folder);
 }
 
 const char* devicePath() {

@@ -43,16 +43,6 @@ bool makeSparseFile(const char* path, uint64_t size) {
     return ok != 0;
 }
 
-NativeFile openFolder(const char* path) {
-    return CreateFileA(path, FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-void closeFolder(NativeFile folder) {
-    CloseHandle(folder);
-}
-
 const char* devicePath() {
     return "NUL";
 }
