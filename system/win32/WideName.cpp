@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace ZARN {
 
@@ -60,6 +61,36 @@ bool narrowToUtf8(const wchar_t* name, std::string& utf8) {
     }
     utf8.resize(static_cast<std::size_t>(count) - 1); // the terminator
     return true;
+}
+
+std::wstring widenUtf8(const char* text, std::size_t length) {
+    std::wstring wide;
+    if (text != nullptr) {
+        appendWide(wide, text, static_cast<int>(length), CP_UTF8, 0);
+    }
+    return wide;
+}
+
+std::wstring widenUtf8(const char* text) {
+    return widenUtf8(text, text != nullptr ? std::strlen(text) : 0);
+}
+
+std::string narrowText(const wchar_t* text, std::size_t length) {
+    std::string utf8;
+    const int count = static_cast<int>(length);
+    if (text == nullptr || count == 0) {
+        return utf8;
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, count, nullptr, 0, nullptr, nullptr);
+    if (size > 0) {
+        utf8.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text, count, &utf8[0], size, nullptr, nullptr);
+    }
+    return utf8;
+}
+
+std::string narrowText(const wchar_t* text) {
+    return narrowText(text, text != nullptr ? std::wcslen(text) : 0);
 }
 
 } // namespace ZARN

@@ -17,4 +17,12 @@ bool widenPath(const char* path, std::size_t nameStart, std::wstring& wide);
 // A name from the system in UTF-8; false when it has none (an unpaired surrogate).
 bool narrowToUtf8(const wchar_t* name, std::string& utf8);
 
+// The UTF-16 of a UTF-8 text, for the wide API; each invalid sequence becomes U+FFFD.
+std::wstring widenUtf8(const char* text);
+std::wstring widenUtf8(const char* text, std::size_t length);
+
+// The UTF-8 of a text from the wide API; an unpaired surrogate becomes U+FFFD.
+std::string narrowText(const wchar_t* text);
+std::string narrowText(const wchar_t* text, std::size_t length);
+
 } // namespace ZARN
