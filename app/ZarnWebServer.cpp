@@ -12,6 +12,7 @@
 #include "gui/RichText.h"
 #include "gui/StatusBar.h"
 #include "net/LocalAddresses.h"
+#include "net/SocketCalls.h"
 #include "resource.h"
 #include "server/HTTPListener.h"
 #include "system/LogFile.h"
@@ -33,6 +34,10 @@ const char* const restarted = "[ZarnWebserver restarted]\r\n";
 const char* const running = "Running";
 const char* const stopped = "Stopped";
 const char* const notStoredMessage = "The settings could not be stored.";
+// How long Exit waits for the transfers it cut to log their end.
+constexpr int abortMilliseconds = 5000;
+// How long a listener that could not listen takes to say its last words.
+constexpr uint32_t listenerEndMilliseconds = 2000;
 const char* const firstStartNotice =
     "Only this computer can connect. To share with others, open Tool > Server Setting and clear "
     "\"This computer only\".\r\n";
@@ -53,6 +58,9 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         logView = new ScrolledRichText(this, "", none);
         logView->setFont(textFont);
         SendMessageA(logView->getHandle(), EM_EXLIMITTEXT, 0, logLimit);
+        // Read-only, but white as an editable view: some rich edits grey a read-only one.
+        SendMessageW(logView->getHandle(), EM_SETREADONLY, TRUE, 0);
+        SendMessageW(logView->getHandle(), EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_WINDOW));
         getDefaultLayout()->add(logView);
 
         registerCallback(Names::menuCallback, ID_FILE_START, this, &ZarnWebServer::startServer);
@@ -90,6 +98,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         if (!startListener()) {
             setStatusText(0, stopped);
         }
+        showSettingsInStatus(256);
     } catch (...) {
         disconnectServerThreads();
         deleteListener();
@@ -194,8 +203,11 @@ void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
 // size of the buffer the text is cut to.
 void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
     char text[260];
+    const int shownPort = listener != nullptr && listener->isListening()
+                              ? static_cast<int>(listener->getLocalPort())
+                              : static_cast<int>(portNumber);
     std::snprintf(text, limit < sizeof text ? limit : sizeof text, "PORT: %d  DOCUMENT: %s",
-                  portNumber, documentRootText.getContents());
+                  shownPort, documentRootText.getContents());
     setStatusText(0x0201, text);
 }
 
@@ -229,9 +241,32 @@ int ZarnWebServer::startServer(Action& action) {
     stopServer(action);
     clearLog(action);
     logFormat("%s", restarted);
-    setStatusText(0, startListener() ? running : stopped);
+    const bool listening = startListener();
+    setStatusText(0, listening ? running : stopped);
     showSettingsInStatus(260);
+    if (!listening) {
+        showListenFailure();
+    }
     return 0;
+}
+
+// After the listener's own log lines, which its thread writes as it ends at once.
+void ZarnWebServer::showListenFailure() {
+    listener->wait(listenerEndMilliseconds);
+    takePendingLog();
+    char text[512];
+    const int error = listener->getSetupError();
+    if (isAddressInUse(error)) {
+        std::snprintf(text, sizeof text, "Port %d is in use by another program.", portNumber);
+    } else {
+        char reason[256];
+        describeSocketError(error, reason, sizeof reason);
+        std::snprintf(text, sizeof text,
+                      "The server cannot listen on port %d (%s). Choose another port in Tool > "
+                      "Server Setting.",
+                      portNumber, reason);
+    }
+    showMessage("Error", text, MB_OK);
 }
 
 int ZarnWebServer::stopServer(Action&) {
@@ -251,16 +286,43 @@ int ZarnWebServer::clearLog(Action&) {
 }
 
 int ZarnWebServer::exitApplication(Action&) {
-    haltListener();
-    flushLogFile();
-    saveGeometry();
     PostMessageA(hwnd, WM_CLOSE, 0, 0);
     return 0;
 }
 
+// Every way to close the window comes here. A close that comes while the question is open
+// (posted, or from the taskbar) is the same close and is dropped.
 LRESULT ZarnWebServer::closeWindow(Event& event) {
+    if (askingToExit) {
+        return 0;
+    }
+    const int transfers = getLink()->activeTransfers();
+    if (transfers > 0) {
+        char question[80];
+        std::snprintf(question, sizeof question, "%d transfers are running. Exit anyway?",
+                      transfers);
+        askingToExit = true;
+        const int answer = showMessage("Error", question, MB_YESNO | MB_ICONWARNING);
+        askingToExit = false;
+        if (answer != IDYES) {
+            return 0;
+        }
+    }
+    endServing();
     saveGeometry();
     return defaultProc(event);
+}
+
+// The cut transfers log their end as a client's going away does; what they logged goes to the
+// view and the file before it is closed. A handler still waiting for its request is not
+// waited for.
+void ZarnWebServer::endServing() {
+    haltListener();
+    getLink()->abortHandlers();
+    getLink()->waitForTransfersEnd(abortMilliseconds);
+    takePendingLog();
+    std::lock_guard<std::mutex> guard(logLock);
+    logFile.reset(); // flushed and closed
 }
 
 int ZarnWebServer::showServerSetting(Action& action) {

@@ -65,6 +65,11 @@ private:
 
     // Creates and starts a listener; answers whether it listens.
     bool startListener();
+    // The "Error" box for a listener that could not listen, after its log lines.
+    void showListenFailure();
+    // For Exit: stops the listener, cuts the running transfers, waits a bounded time for their
+    // records, shows them and closes the log file.
+    void endServing();
     // Stops the listener and waits for its thread; the listener object stays.
     void haltListener();
     void deleteListener();
@@ -106,7 +111,8 @@ private:
     String documentRootText;
     uint16_t portNumber = 80;
     bool listing = false;
-    bool local = false; // this computer only
+    bool local = false;        // this computer only
+    bool askingToExit = false; // the Exit question is open (GUI thread)
 
     DWORD guiThread;
     std::mutex logLock;
