@@ -50,6 +50,8 @@ raw_get() {
 }
 check "the Japanese name, raw: 200" test "$(raw_get "$japanese")" = 'HTTP/1.0 200 OK'
 check "the Japanese name, raw: its bytes" test "$(sed '1,/^\r$/d' "$work/answer")" = nihongo
+check "the accented name in code page 1252 bytes is no name: 404" \
+  test "$(get 'cr%E8me%20br%FBl%E9e.txt')" = 404
 check "the listing: 200" test "$(get '')" = 200
 check "the listing shows the accented name" contains "$work/body" "${creme%.txt}"
 check "the listing shows the Japanese name" contains "$work/body" "${japanese%.txt}"
