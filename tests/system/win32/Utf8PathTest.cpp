@@ -158,3 +158,21 @@ TEST_F(Utf8Paths, TheAnsiFormOfAPathNamesNothing) {
         EXPECT_FALSE(way.finds(base + "\\" + ansiAccented)) << way.what;
     }
 }
+
+// Overlong forms, which a lax decoder would take for "a" and "..", name nothing either.
+TEST_F(Utf8Paths, NoOtherFormOfAUtf8NameOpensIt) {
+    const std::string folder = base + "\\" + utf8Accented;
+    File file;
+    ASSERT_EQ(file.open((folder + "\\a.txt").c_str(), File::shareRead), 1);
+    file.close();
+    ASSERT_TRUE(makeFile(wideBase + L"\\a.txt", "above"));
+    const char* const forms[] = {
+        "\\\xC1\xA1.txt",            // "a" in two bytes
+        "\\\xE0\x81\xA1.txt",        // "a" in three
+        "\\\xC0\xAE\xC0\xAE\\a.txt", // ".." in two bytes each: the folder above
+    };
+    for (const char* form : forms) {
+        EXPECT_EQ(file.open((folder + form).c_str(), File::shareRead), 0) << form;
+        file.close();
+    }
+}
