@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
     // Kept for the whole run: the options point into these texts.
     std::vector<std::string> arguments = programArguments(argc, argv);
     std::vector<char*> texts;
+    texts.reserve(arguments.size());
     for (std::string& argument : arguments) {
         texts.push_back(argument.data());
     }
