@@ -25,27 +25,10 @@ bool appendWide(std::wstring& wide, const char* text, int length, UINT codePage,
 
 } // namespace
 
-bool widenName(const char* path, std::size_t nameStart, std::wstring& wide) {
-    const char* name = path + nameStart;
-    bool ascii = true;
-    for (const char* p = name; *p != '\0'; ++p) {
-        ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
-    }
-    if (ascii) {
-        return false;
-    }
+bool widenPath(const char* path, std::wstring& wide) {
     wide.clear();
-    return appendWide(wide, path, static_cast<int>(nameStart), CP_ACP, 0) &&
-           appendWide(wide, name, static_cast<int>(std::strlen(name)), CP_UTF8,
-                      MB_ERR_INVALID_CHARS);
-}
-
-bool widenPath(const char* path, std::size_t nameStart, std::wstring& wide) {
-    if (widenName(path, nameStart, wide)) {
-        return true;
-    }
-    wide.clear();
-    return appendWide(wide, path, static_cast<int>(std::strlen(path)), CP_ACP, 0);
+    return path != nullptr && appendWide(wide, path, static_cast<int>(std::strlen(path)), CP_UTF8,
+                                         MB_ERR_INVALID_CHARS);
 }
 
 bool narrowToUtf8(const wchar_t* name, std::string& utf8) {
