@@ -25,11 +25,11 @@ bool isShortage(DWORD error) {
 } // namespace
 
 // CreateFile tells nothing of the file: getFacts asks afterwards.
-NativeFile File::openNative(const char* path, std::size_t, uint32_t shareMode,
+NativeFile File::openNative(const char* path, std::size_t nameStart, uint32_t shareMode,
                             bool& lackedResources, OpenFacts&) {
     std::wstring wide;
-    if (!widenPath(path, wide)) {
-        return INVALID_HANDLE_VALUE; // not UTF-8: no such file
+    if (!widenName(path, nameStart, wide)) {
+        return INVALID_HANDLE_VALUE; // a root that is not UTF-8: no such file
     }
     // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
     HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,

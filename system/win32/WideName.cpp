@@ -31,6 +31,28 @@ bool widenPath(const char* path, std::wstring& wide) {
                                          MB_ERR_INVALID_CHARS);
 }
 
+bool widenName(const char* path, std::size_t nameStart, std::wstring& wide) {
+    wide.clear();
+    if (path == nullptr) {
+        return false;
+    }
+    const std::size_t size = std::strlen(path);
+    if (nameStart > size) {
+        nameStart = size;
+    }
+    const char* name = path + nameStart;
+    const int nameSize = static_cast<int>(size - nameStart);
+    if (!appendWide(wide, path, static_cast<int>(nameStart), CP_UTF8, MB_ERR_INVALID_CHARS)) {
+        return false;
+    }
+    const std::size_t rootSize = wide.size();
+    if (appendWide(wide, name, nameSize, CP_UTF8, MB_ERR_INVALID_CHARS)) {
+        return true;
+    }
+    wide.resize(rootSize);
+    return appendWide(wide, name, nameSize, CP_ACP, 0);
+}
+
 bool narrowToUtf8(const wchar_t* name, std::string& utf8) {
     int count =
         WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, name, -1, nullptr, 0, nullptr, nullptr);

@@ -9,6 +9,11 @@ namespace ZARN {
 // never guessed at, so that no name other than the one written is ever opened.
 bool widenPath(const char* path, std::wstring& wide);
 
+// As widenPath for the part before nameStart; the name part that a client sent, when it is not
+// valid UTF-8, is taken in the ANSI code page, as clients that send the system's own bytes
+// have always been answered.
+bool widenName(const char* path, std::size_t nameStart, std::wstring& wide);
+
 // A name from the system in UTF-8; false when it has none (an unpaired surrogate).
 bool narrowToUtf8(const wchar_t* name, std::string& utf8);
 

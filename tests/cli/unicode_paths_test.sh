@@ -50,8 +50,11 @@ raw_get() {
 }
 check "the Japanese name, raw: 200" test "$(raw_get "$japanese")" = 'HTTP/1.0 200 OK'
 check "the Japanese name, raw: its bytes" test "$(sed '1,/^\r$/d' "$work/answer")" = nihongo
-check "the accented name in code page 1252 bytes is no name: 404" \
-  test "$(get 'cr%E8me%20br%FBl%E9e.txt')" = 404
+# Code page 1252 bytes are no UTF-8: Windows takes such a name in its ANSI code page, as it
+# always has; on Linux they name nothing.
+if [ -n "$runner" ]; then ansi_status=200; else ansi_status=404; fi
+check "the accented name in code page 1252 bytes: $ansi_status" \
+  test "$(get 'cr%E8me%20br%FBl%E9e.txt')" = "$ansi_status"
 check "the listing: 200" test "$(get '')" = 200
 check "the listing shows the accented name" contains "$work/body" "${creme%.txt}"
 check "the listing shows the Japanese name" contains "$work/body" "${japanese%.txt}"
