@@ -82,8 +82,8 @@ TEST_P(ExitDuringTransfer, AsksAndKeepsServingOrCutsAndLogsTheAbort) {
         EXPECT_GT(reader.bytesReceived(), largeSize);
         const std::string completed =
             "    Transfer completed " + documentRoot + "\\large.bin  " + std::to_string(largeSize);
-        EXPECT_TRUE(waitUntil([&] { return logText().find(completed) != std::string::npos; },
-                              timeoutMs))
+        EXPECT_TRUE(
+            waitUntil([&] { return logText().find(completed) != std::string::npos; }, timeoutMs))
             << logText();
         EXPECT_TRUE(program.isRunning());
         EXPECT_EQ(statusText(0), "Running");
