@@ -17,9 +17,11 @@
 #include "system/LogFile.h"
 #include "system/Profile.h"
 #include "system/ServerSettings.h"
+#include "system/win32/WideName.h"
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -68,6 +70,8 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
         addEventHandler(listenerGone, this, &ZarnWebServer::showListenerGone);
         addEventHandler(WM_TIMER, this, &ZarnWebServer::timer);
+        addEventHandler(WM_DROPFILES, this, &ZarnWebServer::dropFiles);
+        DragAcceptFiles(hwnd, TRUE);
 
         restoreGeometry();
         loadSettings();
@@ -270,6 +274,32 @@ int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->listingBox.setChecked(listFolders());
     settingDialog->localOnlyBox.setChecked(localOnly());
     return settingDialog->popup(action);
+}
+
+LRESULT ZarnWebServer::dropFiles(Event& event) {
+    HDROP drop = reinterpret_cast<HDROP>(event.getWParam());
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT copied = length == 0 ? 0 : DragQueryFileW(drop, 0, path.data(), length + 1);
+    DragFinish(drop);
+    if (copied == 0) {
+        return 0;
+    }
+    path.resize(copied);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        const std::size_t separator = path.find_last_of(L"\\/");
+        if (separator == std::wstring::npos) {
+            return 0;
+        }
+        // A file in the root of a drive stands for that root ("C:\\").
+        path.resize(separator > 0 && path[separator - 1] == L':' ? separator + 1 : separator);
+    }
+    Action action(0, &event);
+    showServerSetting(action);
+    ServerSettingDialog::setFieldText(settingDialog->rootField, narrowText(path.c_str()).c_str());
+    SetForegroundWindow(settingDialog->getHandle());
+    return 0;
 }
 
 int ZarnWebServer::showVersion(Action& action) {
