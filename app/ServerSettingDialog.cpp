@@ -46,8 +46,7 @@ ServerSettingDialog::ServerSettingDialog(Composite* parent, const char* name, Ar
 
     cancelButton.addCallback(Names::activateCallback, this, &ServerSettingDialog::dismiss);
     rootBrowseButton.addCallback(Names::activateCallback, this, &ServerSettingDialog::browseRoot);
-    logBrowseButton.addCallback(Names::activateCallback, this,
-                                &ServerSettingDialog::browseLogFile);
+    logBrowseButton.addCallback(Names::activateCallback, this, &ServerSettingDialog::browseLogFile);
     relayout();
 }
 

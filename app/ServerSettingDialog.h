@@ -37,11 +37,11 @@ public:
     IntegerField portField;
     TextField rootField;
     PushButton rootBrowseButton; // "&Browse..."
-    Static logLabel;       // "Log file"
-    TextField logField;    // empty for none
-    PushButton logBrowseButton; // "Bro&wse..."
-    CheckBox listingBox;   // "List folders"
-    CheckBox localOnlyBox; // "This computer only"
+    Static logLabel;             // "Log file"
+    TextField logField;          // empty for none
+    PushButton logBrowseButton;  // "Bro&wse..."
+    CheckBox listingBox;         // "List folders"
+    CheckBox localOnlyBox;       // "This computer only"
     PushButton okButton;
     PushButton cancelButton;
 

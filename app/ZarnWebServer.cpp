@@ -79,8 +79,9 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         // 300 x 200 at 96 dpi, at the main window's resolution.
         const int dpi = getDpi();
         Args dialogArgs;
-        // 240 high at 96 dpi: room for the log file's row.
-        dialogArgs.set(Names::width, scaleToDpi(300, dpi))
+        // 240 high at 96 dpi: room for the log file's row; 360 wide: room for the Browse
+        // buttons beside the root and the log file.
+        dialogArgs.set(Names::width, scaleToDpi(360, dpi))
             .set(Names::height, scaleToDpi(240, dpi))
             .set(Names::style, WS_THICKFRAME);
         settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);

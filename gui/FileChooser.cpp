@@ -169,14 +169,14 @@ bool FileChooser::chooseLogFile(HWND owner, const char* current, const char* def
     dialog->GetOptions(&options);
     dialog->SetOptions((options | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST | FOS_NOCHANGEDIR) &
                        ~FOS_OVERWRITEPROMPT);
-    const COMDLG_FILTERSPEC types[] = {{L"Log files (*.log)", L"*.log"},
-                                       {L"All files", L"*.*"}};
+    const COMDLG_FILTERSPEC types[] = {{L"Log files (*.log)", L"*.log"}, {L"All files", L"*.*"}};
     dialog->SetFileTypes(2, types);
     dialog->SetDefaultExtension(L"log");
     const std::wstring folder = folderOf(currentPath);
     startIn(dialog.get(), folder);
-    const std::wstring name =
-        currentPath.empty() ? nameByDefault : currentPath.substr(folder.empty() ? 0 : folder.size() + 1);
+    const std::wstring name = currentPath.empty()
+                                  ? nameByDefault
+                                  : currentPath.substr(folder.empty() ? 0 : folder.size() + 1);
     dialog->SetFileName(name.c_str());
     return showAndTake(dialog.get(), owner, chosen);
 }

@@ -54,20 +54,19 @@ TEST_F(SettingDialog, EachMnemonicMovesToItsFieldOrTogglesItsBox) {
     ASSERT_NO_FATAL_FAILURE(open());
     struct Case {
         char letter;
-        HWND focus;     // where the focus goes
-        HWND toggled;   // the box that changes, or null
+        HWND focus;   // where the focus goes
+        HWND toggled; // the box that changes, or null
     };
     const Case cases[] = {
-        {'r', rootField, nullptr},      {'p', portField, nullptr},
-        {'l', logField, nullptr},       {'f', listingBox, listingBox},
-        {'c', localOnlyBox, localOnlyBox}, {'R', rootField, nullptr},
+        {'r', rootField, nullptr},     {'p', portField, nullptr},         {'l', logField, nullptr},
+        {'f', listingBox, listingBox}, {'c', localOnlyBox, localOnlyBox}, {'R', rootField, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Alt+") + c.letter);
         const bool before = c.toggled != nullptr && isChecked(c.toggled);
         ASSERT_TRUE(typeAlt(dialog, c.letter));
-        EXPECT_TRUE(focusComesTo(c.focus)) << "focus on " << getClassName(focusIn(dialog)) << " "
-                                           << windowText(focusIn(dialog));
+        EXPECT_TRUE(focusComesTo(c.focus))
+            << "focus on " << getClassName(focusIn(dialog)) << " " << windowText(focusIn(dialog));
         if (c.toggled != nullptr) {
             EXPECT_TRUE(waitUntil([&] { return isChecked(c.toggled) != before; }, timeoutMs));
         }
@@ -81,9 +80,8 @@ TEST_F(SettingDialog, EnterInAFieldOrOnACheckBoxAppliesTheSettings) {
         const char* where;
         char letter; // the mnemonic that puts the focus there
     };
-    const Case cases[] = {{"in the port field", 'p'},
-                          {"in the root field", 'r'},
-                          {"on the list folders box", 'f'}};
+    const Case cases[] = {
+        {"in the port field", 'p'}, {"in the root field", 'r'}, {"on the list folders box", 'f'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         const uint16_t newPort = freePort();
@@ -92,13 +90,16 @@ TEST_F(SettingDialog, EnterInAFieldOrOnACheckBoxAppliesTheSettings) {
         ASSERT_TRUE(setWindowText(portField, std::to_string(newPort)));
         const bool listing = listingChecked();
         ASSERT_TRUE(typeAlt(dialog, c.letter));
-        ASSERT_TRUE(waitUntil([&] { return GetAncestor(focusIn(dialog), GA_ROOT) == dialog; },
-                              timeoutMs));
+        HWND target = c.letter == 'p' ? portField : c.letter == 'r' ? rootField : listingBox;
+        ASSERT_TRUE(focusComesTo(target));
+        if (target == listingBox) {
+            ASSERT_TRUE(waitUntil([&] { return listingChecked() != listing; }, timeoutMs));
+        }
         const bool listingNow = listingChecked();
         ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_RETURN));
         EXPECT_TRUE(dialogHidden());
-        EXPECT_TRUE(waitUntil([&] { return stored() == std::to_string(newPort) + " " + documentRoot; },
-                              timeoutMs))
+        EXPECT_TRUE(waitUntil(
+            [&] { return stored() == std::to_string(newPort) + " " + documentRoot; }, timeoutMs))
             << stored();
         DWORD storedListing = 2;
         EXPECT_TRUE(RegistryValues::readDword(rootKey, "listing", storedListing));
@@ -223,13 +224,14 @@ TEST_F(SettingDialog, BrowseFillsTheFieldWithWhatThePickerChose) {
     const std::string other = makeFolder("picked");
     struct Case {
         const char* button;
-        std::string typed;  // into the picker's name field
-        std::string result; // what the dialog's field then holds
+        std::string offered; // the picker's name field at first
+        std::string typed;   // into it
+        std::string result;  // what the dialog's field then holds
         bool root;
     };
     const Case cases[] = {
-        {"&Browse...", other, other, true},
-        {"Bro&wse...", other + "\\server.log", other + "\\server.log", false},
+        {"&Browse...", "", other, other, true},
+        {"Bro&wse...", "ZarnWebServer.log", other + "\\server.log", other + "\\server.log", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -237,8 +239,8 @@ TEST_F(SettingDialog, BrowseFillsTheFieldWithWhatThePickerChose) {
         HWND browse = findChild(dialog, {0, "Button", c.button});
         ASSERT_NE(browse, nullptr);
         ASSERT_TRUE(postClick(browse));
-        HWND picker = waitForOtherWindow(program.getProcessId(),
-                                         {dialogCaption, "ZarnWebServer", ""});
+        HWND picker =
+            waitForOtherWindow(program.getProcessId(), {dialogCaption, "ZarnWebServer", ""});
         ASSERT_NE(picker, nullptr);
         ASSERT_EQ(GetWindow(picker, GW_OWNER), dialog) << windowText(picker);
         HWND nameField = nullptr;
@@ -249,10 +251,11 @@ TEST_F(SettingDialog, BrowseFillsTheFieldWithWhatThePickerChose) {
             }
         }
         ASSERT_NE(nameField, nullptr) << describeChildren(picker);
+        EXPECT_EQ(windowText(nameField), c.offered);
         ASSERT_TRUE(setWindowText(nameField, c.typed));
         ASSERT_TRUE(postClick(GetDlgItem(picker, IDOK))) << describeChildren(picker);
-        EXPECT_TRUE(waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); },
-                              timeoutMs))
+        EXPECT_TRUE(
+            waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs))
             << describeChildren(picker);
         HWND field = c.root ? rootField : logField;
         EXPECT_TRUE(waitUntil([&] { return windowText(field) == c.result; }, timeoutMs))

@@ -16,11 +16,11 @@ namespace {
 // thread's parameter; the thread's exit code is the block (for GMEM_FIXED, its address).
 std::vector<unsigned char> allocatingCode(FARPROC globalAlloc) {
     std::vector<unsigned char> code = {
-        0xFF, 0x74, 0x24, 0x04, // push dword [esp + 4]: the size
-        0x6A, 0x00,             // push GMEM_FIXED
-        0xB8, 0, 0, 0, 0,       // mov eax, GlobalAlloc
-        0xFF, 0xD0,             // call eax
-        0xC2, 0x04, 0x00,       // ret 4
+        0xFF, 0x74, 0x24, 0x04,    // push dword [esp + 4]: the size
+        0x6A, 0x00,                // push GMEM_FIXED
+        0xB8, 0,    0,    0,    0, // mov eax, GlobalAlloc
+        0xFF, 0xD0,                // call eax
+        0xC2, 0x04, 0x00,          // ret 4
     };
     const auto address = reinterpret_cast<std::uintptr_t>(globalAlloc);
     std::memcpy(code.data() + 7, &address, 4);
@@ -44,9 +44,9 @@ std::uintptr_t allocateIn(HANDLE process, std::size_t size) {
     SIZE_T written = 0;
     if (WriteProcessMemory(process, remoteCode, code.data(), code.size(), &written) &&
         written == code.size()) {
-        HANDLE thread = CreateRemoteThread(
-            process, nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteCode),
-            reinterpret_cast<void*>(size), 0, nullptr);
+        HANDLE thread = CreateRemoteThread(process, nullptr, 0,
+                                           reinterpret_cast<LPTHREAD_START_ROUTINE>(remoteCode),
+                                           reinterpret_cast<void*>(size), 0, nullptr);
         if (thread != nullptr) {
             DWORD exitCode = 0;
             if (WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0 &&
