@@ -36,14 +36,15 @@ public:
     MessageFont dialogFont;
     IntegerField portField;
     TextField rootField;
-    PushButton rootBrowseButton; // "&Browse..."
-    Static logLabel;             // "Log file"
-    TextField logField;          // empty for none
-    PushButton logBrowseButton;  // "Bro&wse..."
-    CheckBox listingBox;         // "List folders"
-    CheckBox localOnlyBox;       // "This computer only"
+    Static logLabel;       // "Log file"
+    TextField logField;    // empty for none
+    CheckBox listingBox;   // "List folders"
+    CheckBox localOnlyBox; // "This computer only"
     PushButton okButton;
     PushButton cancelButton;
+    // "&Browse..." at the end of the root's row, "Bro&wse..." at the end of the log file's.
+    PushButton rootBrowseButton;
+    PushButton logBrowseButton;
 
 private:
     // The dialog's font: nine points at dpi.
