@@ -8,8 +8,6 @@
 
 namespace ZARN::test {
 
-static_assert(sizeof(void*) == 4, "the allocating thread's instructions are 32-bit x86");
-
 namespace {
 
 // The body of the thread started in the program: GlobalAlloc(GMEM_FIXED, size) with size the
@@ -30,6 +28,9 @@ std::vector<unsigned char> allocatingCode(FARPROC globalAlloc) {
 // GlobalAlloc(GMEM_FIXED, size) in the process; 0 when it failed. Kernel32 lies at the same
 // address in every process of the prefix, so the driver's own address of it is the program's.
 std::uintptr_t allocateIn(HANDLE process, std::size_t size) {
+    if constexpr (sizeof(void*) != 4) {
+        return 0; // the instructions are 32-bit x86
+    }
     const FARPROC globalAlloc = GetProcAddress(GetModuleHandleA("kernel32.dll"), "GlobalAlloc");
     if (globalAlloc == nullptr) {
         return 0;
