@@ -74,6 +74,29 @@ TEST_F(SettingDialog, EachMnemonicMovesToItsFieldOrTogglesItsBox) {
     }
 }
 
+TEST_F(SettingDialog, TabWalksTheControlsTopToBottomLeftToRight) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    const HWND order[] = {portField,
+                          rootField,
+                          findChild(dialog, {0, "Button", "&Browse..."}),
+                          logField,
+                          findChild(dialog, {0, "Button", "Bro&wse..."}),
+                          listingBox,
+                          localOnlyBox,
+                          ok,
+                          cancel};
+    constexpr int count = sizeof order / sizeof order[0];
+    ASSERT_TRUE(typeAlt(dialog, 'p'));
+    ASSERT_TRUE(focusComesTo(portField));
+    for (int step = 1; step <= count; ++step) {
+        ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_TAB));
+        EXPECT_TRUE(focusComesTo(order[step % count]))
+            << "Tab number " << step << " went to " << windowText(focusIn(dialog));
+    }
+    EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
 TEST_F(SettingDialog, EnterInAFieldOrOnACheckBoxAppliesTheSettings) {
     ASSERT_NO_FATAL_FAILURE(start());
     struct Case {
