@@ -18,9 +18,11 @@
 #include "system/LogFile.h"
 #include "system/Profile.h"
 #include "system/ServerSettings.h"
+#include "system/win32/WideName.h"
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -76,6 +78,8 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
         addEventHandler(listenerGone, this, &ZarnWebServer::showListenerGone);
         addEventHandler(WM_TIMER, this, &ZarnWebServer::timer);
+        addEventHandler(WM_DROPFILES, this, &ZarnWebServer::dropFiles);
+        DragAcceptFiles(hwnd, TRUE);
 
         restoreGeometry();
         loadSettings();
@@ -83,8 +87,9 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         // 300 x 200 at 96 dpi, at the main window's resolution.
         const int dpi = getDpi();
         Args dialogArgs;
-        // 240 high at 96 dpi: room for the log file's row.
-        dialogArgs.set(Names::width, scaleToDpi(300, dpi))
+        // 240 high at 96 dpi: room for the log file's row; 360 wide: room for the Browse
+        // buttons beside the root and the log file.
+        dialogArgs.set(Names::width, scaleToDpi(360, dpi))
             .set(Names::height, scaleToDpi(240, dpi))
             .set(Names::style, WS_THICKFRAME);
         settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);
@@ -332,6 +337,32 @@ int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->listingBox.setChecked(listFolders());
     settingDialog->localOnlyBox.setChecked(localOnly());
     return settingDialog->popup(action);
+}
+
+LRESULT ZarnWebServer::dropFiles(Event& event) {
+    HDROP drop = reinterpret_cast<HDROP>(event.getWParam());
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT copied = length == 0 ? 0 : DragQueryFileW(drop, 0, path.data(), length + 1);
+    DragFinish(drop);
+    if (copied == 0) {
+        return 0;
+    }
+    path.resize(copied);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        const std::size_t separator = path.find_last_of(L"\\/");
+        if (separator == std::wstring::npos) {
+            return 0;
+        }
+        // A file in the root of a drive stands for that root ("C:\\").
+        path.resize(separator > 0 && path[separator - 1] == L':' ? separator + 1 : separator);
+    }
+    Action action(0, &event);
+    showServerSetting(action);
+    ServerSettingDialog::setFieldText(settingDialog->rootField, narrowText(path.c_str()).c_str());
+    SetForegroundWindow(settingDialog->getHandle());
+    return 0;
 }
 
 int ZarnWebServer::showVersion(Action& action) {

@@ -52,6 +52,9 @@ public:
     int showAddresses(Action& action);
     // The settings dialog's OK.
     int applySettings(Action& action);
+    // A folder dropped on the window (the first item; a file stands for its folder): the
+    // settings dialog opens with it as the document root, stored only on OK.
+    LRESULT dropFiles(Event& event);
     LRESULT closeWindow(Event& event);
     LRESULT size(Event& event) override;
     // The log's font made again for dpi.
