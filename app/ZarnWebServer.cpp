@@ -359,7 +359,10 @@ LRESULT ZarnWebServer::dropFiles(Event& event) {
         path.resize(separator > 0 && path[separator - 1] == L':' ? separator + 1 : separator);
     }
     Action action(0, &event);
-    showServerSetting(action);
+    // An open dialog keeps what was typed in its other fields.
+    if (IsWindowVisible(settingDialog->getHandle()) == FALSE) {
+        showServerSetting(action);
+    }
     ServerSettingDialog::setFieldText(settingDialog->rootField, narrowText(path.c_str()).c_str());
     SetForegroundWindow(settingDialog->getHandle());
     return 0;
