@@ -307,7 +307,8 @@ LRESULT ZarnWebServer::closeWindow(Event& event) {
         std::snprintf(question, sizeof question, "%d transfers are running. Exit anyway?",
                       transfers);
         askingToExit = true;
-        const int answer = showMessage("Error", question, MB_YESNO | MB_ICONWARNING);
+        // A question, not an error: the box is titled as the window.
+        const int answer = showMessage("ZarnWebServer", question, MB_YESNO | MB_ICONWARNING);
         askingToExit = false;
         if (answer != IDYES) {
             return 0;
