@@ -46,7 +46,8 @@ void writeToTerminal(std::FILE* stream, const std::string& text) {
     HANDLE console = consoleOf(stream);
     std::size_t done = 0;
     while (done < wide.size()) {
-        const DWORD chunk = static_cast<DWORD>(wide.size() - done > 8192 ? 8192 : wide.size() - done);
+        const DWORD chunk =
+            static_cast<DWORD>(wide.size() - done > 8192 ? 8192 : wide.size() - done);
         DWORD written = 0;
         if (!WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) || written == 0) {
             return;

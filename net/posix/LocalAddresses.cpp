@@ -34,8 +34,8 @@ std::vector<AdapterAddress> listAdapterAddresses() {
         }
         std::string name(text);
         // A zone means nothing to a client.
-        addresses.push_back({name.substr(0, name.find('%')),
-                             entry->ifa_name != nullptr ? entry->ifa_name : ""});
+        addresses.push_back(
+            {name.substr(0, name.find('%')), entry->ifa_name != nullptr ? entry->ifa_name : ""});
     }
     freeifaddrs(list);
     return addresses;
