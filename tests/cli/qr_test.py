@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """zarnwebserver --qr: under a pseudo-terminal the QR code of the first URL it gives out, drawn
 in half blocks, decodes (zbarimg) to that URL; with standard output not a terminal no block is
-written. Usage: qr_test.py ZARNWEBSERVER"""
+written. Usage: qr_test.py [--wine WINE_RUN] ZARNWEBSERVER (with --wine the Windows console
+program under Wine, whose console on a pseudo-terminal is one, its root as Z:\...)"""
 import os
 import pty
 import re
@@ -13,7 +14,11 @@ import sys
 import tempfile
 import time
 
-program = sys.argv[1]
+arguments = sys.argv[1:]
+wine_run = None
+if arguments[:1] == ["--wine"]:
+    wine_run, arguments = arguments[1], arguments[2:]
+program = arguments[0]
 failures = []
 START_SECONDS = 15
 
@@ -35,7 +40,10 @@ def run_until_started(args, env, terminal):
         out_read, out_write = pty.openpty()
     else:
         out_read, out_write = os.pipe()
-    process = subprocess.Popen([program] + args, stdin=subprocess.DEVNULL, stdout=out_write,
+    command = [wine_run, program] if wine_run else [program]
+    if wine_run:
+        args = ["Z:" + a.replace("/", "\\") if a.startswith("/") else a for a in args]
+    process = subprocess.Popen(command + args, stdin=subprocess.DEVNULL, stdout=out_write,
                                stderr=err_write, env=env, close_fds=True)
     os.close(out_write)
     os.close(err_write)
