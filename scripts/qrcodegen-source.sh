@@ -17,11 +17,17 @@ has_deb_src() {
   grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
 }
 if ! has_deb_src; then
-  list=/etc/apt/sources.list.d/zarn-deb-src.sources
-  echo "qrcodegen-source: adding the source index to $list"
-  # The binary index's own entries, with Types: deb-src.
-  sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources |
-    sed 's/^Types:.*/Types: deb-src/' | $SUDO tee "$list" >/dev/null
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    list=/etc/apt/sources.list.d/zarn-deb-src.sources
+    echo "qrcodegen-source: adding the source index to $list"
+    # The binary index's own entries, with Types: deb-src.
+    sed -n '/^Types:/,/^$/p' /etc/apt/sources.list.d/debian.sources |
+      sed 's/^Types:.*/Types: deb-src/' | $SUDO tee "$list" >/dev/null
+  else
+    list=/etc/apt/sources.list.d/zarn-deb-src.list
+    echo "qrcodegen-source: adding the source index to $list"
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $SUDO tee "$list" >/dev/null
+  fi
   $SUDO apt-get update -qq
 fi
 command -v dpkg-source >/dev/null || {
