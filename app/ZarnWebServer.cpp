@@ -20,6 +20,15 @@
 #include "system/ServerSettings.h"
 #include "system/win32/WideName.h"
 
+#include "system/win32/WideName.h"
+
+// winsock2.h before windows.h's own socket declarations; iphlpapi.h for the change notification.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <iphlpapi.h>
+#include <shellapi.h>
+
 #include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
@@ -40,6 +49,12 @@ const char* const notStoredMessage = "The settings could not be stored.";
 constexpr int abortMilliseconds = 5000;
 // How long a listener that could not listen takes to say its last words.
 constexpr uint32_t listenerEndMilliseconds = 2000;
+const char* const stoppedNotice = "The server is stopped. Start it with File > Start.";
+const char* const noAddressNotice =
+    "No network address: only this computer can connect (File > Open in browser).";
+const char* const browserCaption = "Open in browser";
+const char* const browserStoppedMessage = "The server is stopped. Start it with File > Start.";
+const char* const browserFailedMessage = "The browser could not be started.";
 const char* const firstStartNotice =
     "Only this computer can connect. To share with others, open Tool > Server Setting and clear "
     "\"This computer only\".\r\n";
@@ -67,6 +82,8 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
 
         registerCallback(Names::menuCallback, ID_FILE_START, this, &ZarnWebServer::startServer);
         registerCallback(Names::menuCallback, ID_FILE_STOP, this, &ZarnWebServer::stopServer);
+        registerCallback(Names::menuCallback, ID_FILE_OPEN_BROWSER, this,
+                         &ZarnWebServer::openInBrowser);
         registerCallback(Names::menuCallback, ID_FILE_CLEAR, this, &ZarnWebServer::clearLog);
         registerCallback(Names::menuCallback, ID_FILE_EXIT, this, &ZarnWebServer::exitApplication);
         registerCallback(Names::menuCallback, ID_TOOL_SERVER_SETTING, this,
@@ -80,6 +97,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         addEventHandler(WM_TIMER, this, &ZarnWebServer::timer);
         addEventHandler(WM_DROPFILES, this, &ZarnWebServer::dropFiles);
         DragAcceptFiles(hwnd, TRUE);
+        addEventHandler(addressesChanged, this, &ZarnWebServer::showChangedAddresses);
 
         restoreGeometry();
         loadSettings();
@@ -96,10 +114,12 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         settingDialog->okButton.addCallback(Names::activateCallback, this,
                                             &ZarnWebServer::applySettings);
         Args addressesArgs;
-        addressesArgs.set(Names::width, scaleToDpi(360, dpi))
-            .set(Names::height, scaleToDpi(220, dpi))
+        // Room for the list and, below it, the QR code's square beside the buttons.
+        addressesArgs.set(Names::width, scaleToDpi(400, dpi))
+            .set(Names::height, scaleToDpi(300, dpi))
             .set(Names::style, WS_THICKFRAME);
         addressesDialog = new AddressesDialog(this, "Addresses", addressesArgs);
+        setIcons();
         if (!startListener()) {
             setStatusText(0, stopped);
         }
@@ -117,8 +137,10 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
 }
 
 ZarnWebServer::~ZarnWebServer() {
-    // First of all: no server thread may reach this object from now on.
+    // First of all: no server thread may reach this object from now on, nor the system's
+    // address notifications.
     disconnectServerThreads();
+    stopWatchingAddresses();
     delete profile;
     deleteListener();
     delete logView;
@@ -219,10 +241,7 @@ void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
 bool ZarnWebServer::startListener() {
     listener = new HTTPListener(*this);
     listener->start();
-    const bool listening = listener->isListening();
-    addressURLList =
-        addressURLs(listLocalAddresses(), listening ? listener->getLocalPort() : port());
-    return listening;
+    return listener->isListening();
 }
 
 void ZarnWebServer::haltListener() {
@@ -249,6 +268,9 @@ int ZarnWebServer::startServer(Action& action) {
     const bool listening = startListener();
     setStatusText(0, listening ? running : stopped);
     showSettingsInStatus(260);
+    if (IsWindowVisible(addressesDialog->getHandle())) {
+        refreshAddresses();
+    }
     if (!listening) {
         showListenFailure();
     }
@@ -281,6 +303,9 @@ int ZarnWebServer::stopServer(Action&) {
     deleteListener();
     setStatusText(0, stopped);
     flushLogFile();
+    if (IsWindowVisible(addressesDialog->getHandle())) {
+        refreshAddresses();
+    }
     return 0;
 }
 
@@ -374,8 +399,118 @@ int ZarnWebServer::showVersion(Action& action) {
 }
 
 int ZarnWebServer::showAddresses(Action& action) {
-    addressesDialog->setURLs(addressURLList);
+    watchAddresses();
+    refreshAddresses();
     return addressesDialog->popup(action);
+}
+
+bool ZarnWebServer::serving() const {
+    return listener != nullptr && listener->isListening() && !listener->hasEnded();
+}
+
+std::vector<AddressURL> ZarnWebServer::currentURLs() const {
+    if (!serving()) {
+        return {};
+    }
+    return reachableURLs(listAdapterAddresses(), listener->getLocalPort(), localOnly());
+}
+
+void ZarnWebServer::refreshAddresses() {
+    if (!serving()) {
+        addressesDialog->setNotice(stoppedNotice);
+        return;
+    }
+    const std::vector<AddressURL> urls = currentURLs();
+    if (urls.empty()) {
+        addressesDialog->setNotice(noAddressNotice);
+    } else {
+        addressesDialog->setURLs(urls);
+    }
+}
+
+LRESULT ZarnWebServer::showChangedAddresses(Event&) {
+    if (IsWindowVisible(addressesDialog->getHandle())) {
+        refreshAddresses();
+    }
+    return 0;
+}
+
+namespace {
+
+// On a thread of the system's: only posts, never touches a window of the GUI thread.
+VOID NETIOAPI_API_ addressChange(PVOID context, PMIB_IPINTERFACE_ROW, MIB_NOTIFICATION_TYPE) {
+    try {
+        PostMessageW(static_cast<HWND>(context), WM_APP + 3, 0, 0);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void ZarnWebServer::watchAddresses() {
+    static_assert(addressesChanged == WM_APP + 3, "addressChange posts this message");
+    if (addressWatchTried) {
+        return;
+    }
+    addressWatchTried = true;
+    HANDLE handle = nullptr;
+    const DWORD result = NotifyIpInterfaceChange(AF_UNSPEC, addressChange, hwnd, FALSE, &handle);
+    if (result == NO_ERROR) {
+        addressWatch = handle;
+    }
+    trace("NotifyIpInterfaceChange %lu\r\n", static_cast<unsigned long>(result));
+}
+
+void ZarnWebServer::stopWatchingAddresses() {
+    if (addressWatch != nullptr) {
+        CancelMibChangeNotify2(addressWatch);
+        addressWatch = nullptr;
+    }
+}
+
+int ZarnWebServer::openInBrowser(Action&) {
+    const std::vector<AddressURL> urls = currentURLs();
+    if (!serving()) {
+        showMessage(browserCaption, browserStoppedMessage, MB_OK);
+        return 0;
+    }
+    char loopback[40];
+    std::snprintf(loopback, sizeof loopback, "http://127.0.0.1:%u/",
+                  static_cast<unsigned>(listener->getLocalPort()));
+    const std::string url = urls.empty() ? std::string(loopback) : urls.front().url;
+    const HINSTANCE result = ShellExecuteW(hwnd, L"open", widenUtf8(url.c_str()).c_str(), nullptr,
+                                           nullptr, SW_SHOWNORMAL);
+    // ShellExecuteW answers a value above 32 when it started something.
+    if (reinterpret_cast<INT_PTR>(result) <= 32) {
+        showMessage(browserCaption, browserFailedMessage, MB_OK);
+    }
+    return 0;
+}
+
+void ZarnWebServer::setIcons() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    const auto load = [instance](int metricX, int metricY) {
+        return static_cast<HICON>(LoadImageW(
+            instance, MAKEINTRESOURCEW(IDI_ZARNWEBSERVER), IMAGE_ICON, GetSystemMetrics(metricX),
+            GetSystemMetrics(metricY), LR_DEFAULTCOLOR | LR_SHARED));
+    };
+    HICON big = load(SM_CXICON, SM_CYICON);
+    HICON small = load(SM_CXSMICON, SM_CYSMICON);
+    if (big == nullptr) {
+        return; // a build without the icon: the system's stays
+    }
+    SetClassLongPtrW(hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(big));
+    if (small != nullptr) {
+        SetClassLongPtrW(hwnd, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(small));
+    }
+    for (HWND window : {hwnd, settingDialog->getHandle(), versionDialog.getHandle(),
+                        addressesDialog->getHandle()}) {
+        if (window != nullptr) {
+            SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+            SendMessageW(window, WM_SETICON, ICON_SMALL,
+                         reinterpret_cast<LPARAM>(small != nullptr ? small : big));
+        }
+    }
 }
 
 int ZarnWebServer::applySettings(Action& action) {

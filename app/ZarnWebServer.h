@@ -2,6 +2,7 @@
 #include "FileVersionDialog.h"
 #include "core/String.h"
 #include "gui/ApplicationView.h"
+#include "net/LocalAddresses.h"
 #include "server/ServerContext.h"
 
 #include <deque>
@@ -48,8 +49,10 @@ public:
     int exitApplication(Action& action);
     int showServerSetting(Action& action);
     int showVersion(Action& action);
-    // Tool, Addresses: the URLs of the machine's addresses as the last start found them.
+    // Tool, Addresses: the URLs that reach the running server, asked for now.
     int showAddresses(Action& action);
+    // File, Open in browser: the first of those URLs in the user's browser.
+    int openInBrowser(Action& action);
     // The settings dialog's OK.
     int applySettings(Action& action);
     // A folder dropped on the window (the first item; a file stands for its folder): the
@@ -64,6 +67,8 @@ public:
 private:
     static constexpr UINT logArrived = WM_APP + 1;
     static constexpr UINT listenerGone = WM_APP + 2;
+    // Posted by the system's thread that tells of a change of the machine's addresses.
+    static constexpr UINT addressesChanged = WM_APP + 3;
     static constexpr UINT_PTR logTimer = 1;
 
     // Creates and starts a listener; answers whether it listens.
@@ -79,6 +84,18 @@ private:
     LRESULT flushLog(Event& event);
     LRESULT showListenerGone(Event& event);
     LRESULT timer(Event& event);
+    LRESULT showChangedAddresses(Event& event);
+    // Whether a listener runs and listens.
+    bool serving() const;
+    // The URLs that reach the running server; empty when it is stopped.
+    std::vector<AddressURL> currentURLs() const;
+    // Fills the addresses dialog with what reaches the server now, or says why nothing does.
+    void refreshAddresses();
+    // Asks the system to tell of address changes, once; the dialog stays right without.
+    void watchAddresses();
+    void stopWatchingAddresses();
+    // The program's icon as the window's and the dialogs' (big and small).
+    void setIcons();
     void takePendingLog();
     void appendToView(const char* text, std::size_t length);
     void emptyLogView();
@@ -105,8 +122,9 @@ private:
     ServerSettingDialog* settingDialog = nullptr;
     FileVersionDialog versionDialog;
     AddressesDialog* addressesDialog = nullptr;
-    // The URLs to give out, found at each start of the listener (GUI thread).
-    std::vector<std::string> addressURLList;
+    // The registration of the address change notification; null before or when it failed.
+    HANDLE addressWatch = nullptr;
+    bool addressWatchTried = false;
 
     // The settings the server runs with; changed on the GUI thread only while no listener
     // runs, read by the listener's thread.

@@ -6,9 +6,13 @@
 /* The menu is found by name; LoadMenuA matches it without regard to case. */
 #define ZARN_MENU_NAME "ZARNWEBSERVER"
 
+/* The program's icon: its first icon resource, so the one the shell shows for the file. */
+#define IDI_ZARNWEBSERVER 1
+
 /* Menu commands, as they arrive in the low word of WM_COMMAND's wParam. */
 #define ID_FILE_START 1000
 #define ID_FILE_STOP 1001
+#define ID_FILE_OPEN_BROWSER 1002
 #define ID_FILE_CLEAR 2001
 #define ID_FILE_EXIT 2002
 #define ID_TOOL_SERVER_SETTING 2003

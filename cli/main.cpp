@@ -5,6 +5,7 @@
 #include "cli/MemoryUse.h"
 #include "cli/StopSignal.h"
 #include "core/Exception.h"
+#include "core/QRCode.h"
 #include "core/Trace.h"
 #include "net/LocalAddresses.h"
 #include "net/SocketCalls.h"
@@ -39,12 +40,13 @@ struct Options {
     bool local = false;        // this computer only; otherwise as stored
     bool save = false;
     bool trace = false;
+    bool qr = false; // the first URL's QR code on a terminal
 };
 
 void printUsage(std::FILE* out) {
     std::fputs(
         "Usage: zarnwebserver [--port N] [--root DIR] [--list] [--local] [--log FILE] [--save]\n"
-        "                     [--trace] [--help] [--version]\n"
+        "                     [--qr] [--trace] [--help] [--version]\n"
         "Serves the files below DIR over HTTP/1.0 on port N of every local address, IPv4\n"
         "and IPv6.\n"
         "N is 0 to 65535 in digits; with 0 the system chooses a free port.\n"
@@ -56,8 +58,9 @@ void printUsage(std::FILE* out) {
         "Every request and transfer is logged to standard output; --log also appends the\n"
         "log to FILE (its folder must exist; an empty FILE for none), reopened when it is\n"
         "moved away. The URLs of the machine's other addresses follow the start line on\n"
-        "standard error; --trace adds diagnostics there. Stop with Ctrl+C (SIGINT) or\n"
-        "SIGTERM.\n",
+        "standard error; --trace adds diagnostics there. --qr shows the QR code of the\n"
+        "first of them (of http://127.0.0.1 with --local) when standard output is a\n"
+        "terminal. Stop with Ctrl+C (SIGINT) or SIGTERM.\n",
         out);
 }
 
@@ -97,6 +100,8 @@ int parseArguments(int argc, char** argv, Options& options) {
             options.list = true;
         } else if (std::strcmp(a, "--local") == 0) {
             options.local = true;
+        } else if (std::strcmp(a, "--qr") == 0) {
+            options.qr = true;
         } else if (std::strcmp(a, "--save") == 0) {
             options.save = true;
         } else if (std::strcmp(a, "--port") == 0 && hasValue) {
@@ -150,8 +155,18 @@ int settle(const Options& options, ServerSettings& settings) {
     return -1;
 }
 
+// On standard output before the log, and only on a terminal: a file or a pipe keeps the log alone.
+void showQRCode(const std::string& url) {
+    if (!isTerminal(stdout)) {
+        return;
+    }
+    std::fflush(stdout);
+    writeToTerminal(stdout, QRCode::encode(url).halfBlocks());
+}
+
 // A stored log file that can no longer be written does not stop the server: the log says so.
-int serve(uint16_t port, const char* root, bool listing, bool localOnly, const char* logPath) {
+int serve(uint16_t port, const char* root, bool listing, bool localOnly, const char* logPath,
+          bool qr) {
     SocketLibrary sockets;
     // Declared first, so that it is flushed and closed after the last handler has logged.
     std::unique_ptr<LogFile> logFile;
@@ -167,6 +182,11 @@ int serve(uint16_t port, const char* root, bool listing, bool localOnly, const c
                      static_cast<unsigned>(bound));
         for (const std::string& url : addressURLs(listLocalAddresses(), bound)) {
             std::fprintf(stderr, "zarnwebserver: also at %s\n", url.c_str());
+        }
+        const std::vector<AddressURL> reachable =
+            reachableURLs(listAdapterAddresses(), bound, localOnly);
+        if (qr && !reachable.empty()) {
+            showQRCode(reachable.front().url);
         }
     }
     listener->start();
@@ -221,7 +241,7 @@ int main(int argc, char** argv) {
             return status;
         }
         return serve(settings.getPort(), settings.getDocumentRoot(), settings.getListing(),
-                     settings.getLocalOnly(), settings.getLogFile());
+                     settings.getLocalOnly(), settings.getLogFile(), options.qr);
     } catch (const Exception& e) {
         std::fprintf(stderr, "zarnwebserver: %s (%d)\n",
                      e.getMessage() != nullptr ? e.getMessage() : "failure", e.getCode());

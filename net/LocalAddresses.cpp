@@ -33,27 +33,62 @@ std::string urlOf(const std::string& address, uint16_t port) {
     return "http://" + host + ":" + std::to_string(port) + "/";
 }
 
-} // namespace
-
-std::vector<std::string> addressURLs(const std::vector<std::string>& addresses, uint16_t port) {
-    std::vector<std::string> kept;
-    std::vector<std::string> linkLocal;
-    for (const std::string& address : addresses) {
-        if (address.empty() || isLoopback(address)) {
+// The addresses to give out, by the rules of addressURLs, in their order.
+std::vector<AdapterAddress> givenAddresses(const std::vector<AdapterAddress>& addresses) {
+    std::vector<AdapterAddress> kept;
+    std::vector<AdapterAddress> linkLocal;
+    for (const AdapterAddress& entry : addresses) {
+        if (entry.address.empty() || isLoopback(entry.address)) {
             continue;
         }
-        std::vector<std::string>& into = isLinkLocal(address) ? linkLocal : kept;
-        if (std::find(into.begin(), into.end(), address) == into.end()) {
-            into.push_back(address);
+        std::vector<AdapterAddress>& into = isLinkLocal(entry.address) ? linkLocal : kept;
+        if (std::none_of(into.begin(), into.end(), [&entry](const AdapterAddress& known) {
+                return known.address == entry.address;
+            })) {
+            into.push_back(entry);
         }
     }
-    std::vector<std::string>& given = kept.empty() ? linkLocal : kept;
+    std::vector<AdapterAddress>& given = kept.empty() ? linkLocal : kept;
     std::stable_partition(given.begin(), given.end(),
-                          [](const std::string& address) { return !isIPv6(address); });
+                          [](const AdapterAddress& entry) { return !isIPv6(entry.address); });
+    return given;
+}
+
+} // namespace
+
+const char* const thisComputerName = "This computer";
+
+std::vector<std::string> listLocalAddresses() {
+    std::vector<std::string> addresses;
+    for (AdapterAddress& entry : listAdapterAddresses()) {
+        addresses.push_back(std::move(entry.address));
+    }
+    return addresses;
+}
+
+std::vector<std::string> addressURLs(const std::vector<std::string>& addresses, uint16_t port) {
+    std::vector<AdapterAddress> named;
+    named.reserve(addresses.size());
+    for (const std::string& address : addresses) {
+        named.push_back({address, std::string()});
+    }
     std::vector<std::string> urls;
-    urls.reserve(given.size());
-    for (const std::string& address : given) {
-        urls.push_back(urlOf(address, port));
+    for (const AdapterAddress& entry : givenAddresses(named)) {
+        urls.push_back(urlOf(entry.address, port));
+    }
+    return urls;
+}
+
+std::vector<AddressURL> reachableURLs(const std::vector<AdapterAddress>& addresses, uint16_t port,
+                                      bool localOnly) {
+    std::vector<AddressURL> urls;
+    if (localOnly) {
+        urls.push_back({urlOf("127.0.0.1", port), thisComputerName});
+        urls.push_back({urlOf("::1", port), thisComputerName});
+        return urls;
+    }
+    for (const AdapterAddress& entry : givenAddresses(addresses)) {
+        urls.push_back({urlOf(entry.address, port), entry.adapter});
     }
     return urls;
 }

@@ -20,8 +20,9 @@ esac
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-run_pkgs=(cmake ninja-build g++ make)
-native_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libgmock-dev pkg-config)
+# The QR Code generator library: the headless program draws its URL's code with it.
+run_pkgs=(cmake ninja-build g++ make pkg-config libqrcodegencpp-dev)
+native_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libgmock-dev)
 win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb xauth)
 # The 64-bit compiler only checks that the Windows code builds for 64 bits too.
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
@@ -30,6 +31,9 @@ fuzz_pkgs=(clang libclang-rt-14-dev)
 # The format check and clang-tidy: the repository's .clang-format and .clang-tidy.
 format_pkgs=(clang-format clang-tidy)
 extra_pkgs=(curl x11-apps imagemagick iproute2)
+# zbarimg reads back the QR codes the programs draw; dpkg-source unpacks the library's source
+# for the Windows builds (scripts/qrcodegen-source.sh).
+extra_pkgs+=(zbar-tools dpkg-dev)
 # The soak's clients: python3 sockets and aria2c's segmented downloads.
 extra_pkgs+=(python3 aria2)
 # Wine's own fonts (Marlett draws the caption buttons); wine-prefix.sh copies them into prefixes.

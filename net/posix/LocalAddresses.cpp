@@ -8,8 +8,8 @@
 
 namespace ZARN {
 
-std::vector<std::string> listLocalAddresses() {
-    std::vector<std::string> addresses;
+std::vector<AdapterAddress> listAdapterAddresses() {
+    std::vector<AdapterAddress> addresses;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         return addresses;
@@ -33,7 +33,9 @@ std::vector<std::string> listLocalAddresses() {
             continue;
         }
         std::string name(text);
-        addresses.push_back(name.substr(0, name.find('%'))); // a zone means nothing to a client
+        // A zone means nothing to a client.
+        addresses.push_back(
+            {name.substr(0, name.find('%')), entry->ifa_name != nullptr ? entry->ifa_name : ""});
     }
     freeifaddrs(list);
     return addresses;

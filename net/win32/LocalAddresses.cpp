@@ -1,4 +1,5 @@
 #include "net/LocalAddresses.h"
+#include "system/win32/WideName.h"
 
 // winsock2.h before windows.h, which iphlpapi.h includes.
 #include <winsock2.h>
@@ -34,8 +35,8 @@ std::vector<unsigned char> adapterList() {
 
 } // namespace
 
-std::vector<std::string> listLocalAddresses() {
-    std::vector<std::string> addresses;
+std::vector<AdapterAddress> listAdapterAddresses() {
+    std::vector<AdapterAddress> addresses;
     std::vector<unsigned char> buffer = adapterList();
     if (buffer.empty()) {
         return addresses;
@@ -45,6 +46,8 @@ std::vector<std::string> listLocalAddresses() {
         if (adapter->OperStatus != IfOperStatusUp || adapter->IfType == IF_TYPE_SOFTWARE_LOOPBACK) {
             continue;
         }
+        const std::string adapterName =
+            adapter->FriendlyName != nullptr ? narrowText(adapter->FriendlyName) : std::string();
         for (IP_ADAPTER_UNICAST_ADDRESS* unicast = adapter->FirstUnicastAddress; unicast != nullptr;
              unicast = unicast->Next) {
             const SOCKET_ADDRESS& address = unicast->Address;
@@ -57,7 +60,7 @@ std::vector<std::string> listLocalAddresses() {
                 continue;
             }
             std::string name(text);
-            addresses.push_back(name.substr(0, name.find('%')));
+            addresses.push_back({name.substr(0, name.find('%')), adapterName});
         }
     }
     return addresses;

@@ -220,8 +220,8 @@ const DialogCase dialogs[] = {
     {ID_TOOL_SERVER_SETTING, "Server Setting", 12, "OK"},
     // The list and OK.
     {ID_HELP_VERSION, "app_layout_tests.exe - FileVersion", 2, "OK"},
-    // The list of addresses, Copy and Close.
-    {ID_TOOL_ADDRESSES, "Addresses", 3, "Close"},
+    // The list of addresses, the QR code of the selected one, Copy and Close.
+    {ID_TOOL_ADDRESSES, "Addresses", 4, "&Close"},
 };
 
 } // namespace
@@ -305,6 +305,30 @@ TEST_F(Layout, TheStatusBarsPartsHoldTheirTexts) {
         EXPECT_LE(extent.cx + 6 * GetSystemMetrics(SM_CXEDGE), rect.right - rect.left)
             << "\"" << text << "\" in " << describe(rect);
         EXPECT_LE(extent.cy, rect.bottom - rect.top) << "\"" << text << "\" in " << describe(rect);
+    }
+}
+
+// The program's own icon (its first icon resource), not the system's, on the main window's
+// class and on the main window and each dialog, big and small. Asked in this process: Wine
+// answers neither WM_GETICON nor GetClassLongPtr for another process's window.
+TEST_F(Layout, TheWindowAndTheDialogsShowTheProgramsIcon) {
+    HICON systemIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+    const auto classIcon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON));
+    EXPECT_NE(classIcon, nullptr);
+    EXPECT_NE(classIcon, systemIcon);
+    EXPECT_NE(reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM)), nullptr);
+    std::vector<HWND> shown = {window};
+    for (const DialogCase& c : dialogs) {
+        shown.push_back(show(c.command, c.caption));
+        ASSERT_NE(shown.back(), nullptr) << c.caption;
+    }
+    for (HWND w : shown) {
+        SCOPED_TRACE(textOf(w));
+        for (WPARAM which : {ICON_BIG, ICON_SMALL}) {
+            const auto icon = reinterpret_cast<HICON>(SendMessageW(w, WM_GETICON, which, 0));
+            EXPECT_NE(icon, nullptr) << which;
+            EXPECT_NE(icon, systemIcon) << which;
+        }
     }
 }
 

@@ -100,7 +100,11 @@ TEST_F(Resources, TheMenuIsJapaneseAndFoundByItsNameInAnyCase) {
 TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
     const std::vector<Popup> expected = {
         {"File(&F)",
-         {{"Start(&S)", 1000}, {"Stop(&E)", 1001}, {"Clear(&C)", 2001}, {"Exit(&X)", 2002}}},
+         {{"Start(&S)", 1000},
+          {"Stop(&E)", 1001},
+          {"Open in browser(&O)", 1002},
+          {"Clear(&C)", 2001},
+          {"Exit(&X)", 2002}}},
         {"Tool(&T)", {{"Server Setting(&C)", 2003}, {"Addresses(&A)", 2004}}},
         {"Help(&H)", {{"Version(&V)", 3000}}},
     };
@@ -123,19 +127,43 @@ TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
 }
 
 TEST(ResourceIds, TheProgramsCommandIdsAreTheMenus) {
-    const UINT ids[] = {ID_FILE_START,          ID_FILE_STOP,      ID_FILE_CLEAR,  ID_FILE_EXIT,
-                        ID_TOOL_SERVER_SETTING, ID_TOOL_ADDRESSES, ID_HELP_VERSION};
-    const UINT expected[] = {1000, 1001, 2001, 2002, 2003, 2004, 3000};
+    const UINT ids[] = {ID_FILE_START,     ID_FILE_STOP,   ID_FILE_OPEN_BROWSER,
+                        ID_FILE_CLEAR,     ID_FILE_EXIT,   ID_TOOL_SERVER_SETTING,
+                        ID_TOOL_ADDRESSES, ID_HELP_VERSION};
+    const UINT expected[] = {1000, 1001, 1002, 2001, 2002, 2003, 2004, 3000};
     EXPECT_TRUE(std::equal(std::begin(ids), std::end(ids), std::begin(expected)));
 }
 
-TEST_F(Resources, TheProgramCarriesOnlyItsMenuVersionAndManifest) {
+TEST_F(Resources, TheProgramCarriesOnlyItsIconMenuVersionAndManifest) {
     std::set<ULONG_PTR> types;
     EnumResourceTypesA(module, collectType, reinterpret_cast<LONG_PTR>(&types));
-    const std::set<ULONG_PTR> expected = {reinterpret_cast<ULONG_PTR>(RT_MENU),
-                                          reinterpret_cast<ULONG_PTR>(RT_VERSION),
-                                          reinterpret_cast<ULONG_PTR>(RT_MANIFEST)};
+    const std::set<ULONG_PTR> expected = {
+        reinterpret_cast<ULONG_PTR>(RT_ICON), reinterpret_cast<ULONG_PTR>(RT_GROUP_ICON),
+        reinterpret_cast<ULONG_PTR>(RT_MENU), reinterpret_cast<ULONG_PTR>(RT_VERSION),
+        reinterpret_cast<ULONG_PTR>(RT_MANIFEST)};
     EXPECT_EQ(types, expected);
+}
+
+// The icon group the shell shows for the file (the first, id 1) holds each size it asks for.
+TEST_F(Resources, TheIconComesInEverySizeTheShellShows) {
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(IDI_ZARNWEBSERVER), RT_GROUP_ICON);
+    ASSERT_NE(found, nullptr);
+    HGLOBAL loaded = LoadResource(module, found);
+    ASSERT_NE(loaded, nullptr);
+    const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+    const DWORD size = SizeofResource(module, found);
+    // A header of three words, then 14 bytes an entry: its width first (0 for 256).
+    ASSERT_GE(size, 6u);
+    const WORD count = static_cast<WORD>(bytes[4] | (bytes[5] << 8));
+    ASSERT_GE(size, 6u + 14u * count);
+    std::set<int> widths;
+    for (WORD i = 0; i < count; ++i) {
+        const BYTE width = bytes[6 + 14 * i];
+        widths.insert(width == 0 ? 256 : width);
+    }
+    EXPECT_EQ(widths, (std::set<int>{16, 24, 32, 48, 256}));
+    EXPECT_NE(LoadImageA(module, MAKEINTRESOURCEA(IDI_ZARNWEBSERVER), IMAGE_ICON, 32, 32, 0),
+              nullptr);
 }
 
 TEST_F(Resources, TheManifestAsksToRunAsTheInvokerWithoutUiAccess) {

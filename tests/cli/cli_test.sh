@@ -143,6 +143,7 @@ run --help >"$work/o"; status=$?
 check "--help exits 0" bash -c "[ $status -eq 0 ] && grep -q 'Usage: zarnwebserver' '$work/o'"
 check "--help names --list" grep -q '^--list lists the folders' "$work/o"
 check "--help names --local" grep -q '^--local serves this computer only' "$work/o"
+check "--help names --qr" grep -q -- '--qr shows the QR code' "$work/o"
 run --version >"$work/o"; status=$?
 check "--version names the version" \
   bash -c "[ $status -eq 0 ] && grep -qE '^zarnwebserver [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' '$work/o'"

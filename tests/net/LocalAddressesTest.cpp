@@ -74,6 +74,82 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+namespace ZARN {
+
+// Found by argument-dependent lookup, as gtest needs them.
+void PrintTo(const AddressURL& url, std::ostream* out) {
+    *out << url.url << " (" << url.adapter << ")";
+}
+
+bool operator==(const AddressURL& a, const AddressURL& b) {
+    return a.url == b.url && a.adapter == b.adapter;
+}
+
+} // namespace ZARN
+
+namespace {
+
+struct ReachableCase {
+    const char* what;
+    std::vector<AdapterAddress> addresses;
+    bool localOnly;
+    std::vector<AddressURL> urls;
+};
+
+void PrintTo(const ReachableCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ReachableURLs : public testing::TestWithParam<ReachableCase> {};
+
+const std::vector<AdapterAddress> twoAdapters = {
+    {"fd00::2", "Ethernet"}, {"192.0.2.2", "Ethernet"}, {"10.1.2.3", "Wi-Fi"}, {"::1", "Loopback"}};
+
+} // namespace
+
+TEST_P(ReachableURLs, AreNamedAfterTheirAdapterOrThisComputer) {
+    const ReachableCase& c = GetParam();
+    EXPECT_EQ(reachableURLs(c.addresses, 8080, c.localOnly), c.urls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReachableURLs,
+    testing::Values(ReachableCase{"network",
+                                  twoAdapters,
+                                  false,
+                                  {{"http://192.0.2.2:8080/", "Ethernet"},
+                                   {"http://10.1.2.3:8080/", "Wi-Fi"},
+                                   {"http://[fd00::2]:8080/", "Ethernet"}}},
+                    ReachableCase{"this computer only",
+                                  twoAdapters,
+                                  true,
+                                  {{"http://127.0.0.1:8080/", "This computer"},
+                                   {"http://[::1]:8080/", "This computer"}}},
+                    ReachableCase{"this computer only without addresses",
+                                  {},
+                                  true,
+                                  {{"http://127.0.0.1:8080/", "This computer"},
+                                   {"http://[::1]:8080/", "This computer"}}},
+                    ReachableCase{"an address on two adapters keeps the first",
+                                  {{"10.0.0.5", "Wi-Fi"}, {"10.0.0.5", "VPN"}},
+                                  false,
+                                  {{"http://10.0.0.5:8080/", "Wi-Fi"}}},
+                    ReachableCase{"link-local alone, with its adapter",
+                                  {{"fe80::1", "Ethernet 2"}, {"127.0.0.1", "Loopback"}},
+                                  false,
+                                  {{"http://[fe80::1]:8080/", "Ethernet 2"}}},
+                    ReachableCase{"an adapter name in UTF-8",
+                                  {{"10.0.0.5", "R\xc3\xa9seau"}},
+                                  false,
+                                  {{"http://10.0.0.5:8080/", "R\xc3\xa9seau"}}}),
+    [](const testing::TestParamInfo<ReachableCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p != '\0'; ++p) {
+            name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        }
+        return name;
+    });
+
 // Which interfaces the machine has differs; what never differs is that no loopback address is
 // listed and that every address is a numeric text without a zone. The listing of a real extra
 // interface is tested with the headless program in a network namespace of its own.
@@ -86,4 +162,17 @@ TEST(LocalAddresses, NeverListLoopbackAndAreNumericWithoutAZone) {
         EXPECT_EQ(address.find('%'), std::string::npos);
         EXPECT_EQ(address.find_first_not_of("0123456789abcdefABCDEF.:"), std::string::npos);
     }
+}
+
+// Every address comes with the name of its adapter, and the same addresses in the same order
+// as listLocalAddresses gives.
+TEST(LocalAddresses, NameTheirAdapter) {
+    const std::vector<AdapterAddress> named = listAdapterAddresses();
+    std::vector<std::string> addresses;
+    for (const AdapterAddress& entry : named) {
+        SCOPED_TRACE(entry.address);
+        EXPECT_FALSE(entry.adapter.empty());
+        addresses.push_back(entry.address);
+    }
+    EXPECT_EQ(addresses, listLocalAddresses());
 }
