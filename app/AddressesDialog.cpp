@@ -3,6 +3,7 @@
 #include "gui/Args.h"
 #include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
+#include "system/win32/WideName.h"
 
 #include <cstring>
 
@@ -47,43 +48,45 @@ void AddressesDialog::rescale(int dpi) {
 
 void AddressesDialog::setURLs(const std::vector<std::string>& urls) {
     HWND list = urlList.getHandle();
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
     for (const std::string& url : urls) {
-        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(url.c_str()));
+        const std::wstring wide = widenUtf8(url.c_str());
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     }
-    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
 }
 
 int AddressesDialog::copySelected(Action&) {
     HWND list = urlList.getHandle();
-    const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
     if (selected == LB_ERR) {
         return 0;
     }
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0);
     if (length == LB_ERR) {
         return 0;
     }
     // The clipboard takes the memory over once SetClipboardData succeeds.
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(length) + 1);
+    HGLOBAL memory =
+        GlobalAlloc(GMEM_MOVEABLE, (static_cast<SIZE_T>(length) + 1) * sizeof(wchar_t));
     if (memory == nullptr) {
         return 0;
     }
-    auto* text = static_cast<char*>(GlobalLock(memory));
+    auto* text = static_cast<wchar_t*>(GlobalLock(memory));
     if (text == nullptr) {
         GlobalFree(memory);
         return 0;
     }
-    text[0] = '\0';
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
-    text[length] = '\0';
+    text[0] = L'\0';
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    text[length] = L'\0';
     GlobalUnlock(memory);
     if (!OpenClipboard(hwnd)) {
         GlobalFree(memory);
         return 0;
     }
     EmptyClipboard();
-    if (SetClipboardData(CF_TEXT, memory) == nullptr) {
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) {
         GlobalFree(memory);
     }
     CloseClipboard();

@@ -4,6 +4,9 @@
 #include "gui/DC.h"
 #include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
+
+#include <string>
 
 namespace ZARN {
 
@@ -46,10 +49,9 @@ void ServerSettingDialog::setFontHeight(int dpi) {
 
 void ServerSettingDialog::fitLabels() {
     for (Static* label : {&portLabel, &rootLabel}) {
-        char text[64] = "";
-        GetWindowTextA(label->getHandle(), text, sizeof text);
+        const std::string text = windowText(label->getHandle());
         label->setFont(&defaultFont);
-        label->fitToLabel(text);
+        label->fitToLabel(text.c_str());
         label->setFont(&dialogFont);
     }
 }

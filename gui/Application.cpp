@@ -35,12 +35,12 @@ void Application::startup(HINSTANCE instance, HINSTANCE previous, const char* li
     viewTable = nullptr;
     applicationView = nullptr;
     InitCommonControls();
-    richEditLibrary = LoadLibraryA("RICHED32.DLL");
+    richEditLibrary = LoadLibraryW(L"RICHED20.DLL");
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), 0x0FFF};
     InitCommonControlsEx(&classes);
     socketsStarted = startSockets() == 0;
     if (!socketsStarted) {
-        MessageBoxA(nullptr, "Could not load Windows Sockets DLL.", "ZARN++", MB_ICONERROR);
+        MessageBoxW(nullptr, L"Could not load Windows Sockets DLL.", L"ZARN++", MB_ICONERROR);
     }
 }
 
@@ -67,8 +67,8 @@ Application::~Application() {
 
 int Application::run() {
     MSG message{};
-    // GetMessageA answers -1 on failure: that ends the loop too, rather than spinning on it.
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // GetMessageW answers -1 on failure: that ends the loop too, rather than spinning on it.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (translateDialogMessage(message)) {
             continue;
         }
@@ -76,7 +76,7 @@ int Application::run() {
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -86,23 +86,23 @@ bool Application::translateDialogMessage(MSG& message) {
     if (parent == nullptr) {
         return false;
     }
-    const LONG style = GetWindowLongA(parent, GWL_STYLE);
-    const LONG exStyle = GetWindowLongA(parent, GWL_EXSTYLE);
+    const LONG style = GetWindowLongW(parent, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(parent, GWL_EXSTYLE);
     if ((style & WS_POPUP) == 0 && (exStyle & WS_EX_CONTROLPARENT) == 0) {
         return false;
     }
-    if (IsDialogMessageA(parent, &message) != 1) {
+    if (IsDialogMessageW(parent, &message) != 1) {
         return false;
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
         if (exStyle & WS_EX_CONTROLPARENT) {
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
         if (style & WS_POPUP) {
             // The control that had the key-down receives a WM_COMMAND naming itself.
             message.message = WM_COMMAND;
             message.lParam = reinterpret_cast<LPARAM>(message.hwnd);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     return true;

@@ -1,0 +1,73 @@
+#include "gui/WideText.h"
+
+#include "system/win32/WideName.h"
+
+#include <climits>
+#include <cstring>
+
+namespace ZARN {
+
+WideName::WideName(const char* name) {
+    if (IS_INTRESOURCE(name)) {
+        pointer = reinterpret_cast<LPCWSTR>(name);
+        return;
+    }
+    text = widenUtf8(name);
+    pointer = text.c_str();
+}
+
+std::string windowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) {
+        return std::string();
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    return narrowText(text.c_str(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
+BOOL setWindowText(HWND window, const char* text) {
+    return SetWindowTextW(window, widenUtf8(text != nullptr ? text : "").c_str());
+}
+
+namespace {
+
+// Appends the line to wide in the code page; false when the code page does not take it.
+bool appendIn(UINT codePage, DWORD flags, const char* line, int length, std::wstring& wide) {
+    const int needed = MultiByteToWideChar(codePage, flags, line, length, nullptr, 0);
+    if (needed <= 0) {
+        return false;
+    }
+    const std::size_t start = wide.size();
+    wide.resize(start + static_cast<std::size_t>(needed));
+    MultiByteToWideChar(codePage, flags, line, length, wide.data() + start, needed);
+    return true;
+}
+
+} // namespace
+
+std::wstring widenLines(const char* text, std::size_t length) {
+    std::wstring wide;
+    if (text == nullptr) {
+        return wide;
+    }
+    wide.reserve(length);
+    std::size_t start = 0;
+    while (start < length) {
+        const void* newline = std::memchr(text + start, '\n', length - start);
+        const std::size_t end =
+            newline != nullptr ? static_cast<const char*>(newline) - text + 1 : length;
+        std::size_t piece = end - start;
+        // A line beyond INT_MAX bytes is taken in pieces of that size.
+        piece = piece > INT_MAX ? INT_MAX : piece;
+        const char* line = text + start;
+        const int count = static_cast<int>(piece);
+        if (!appendIn(CP_UTF8, MB_ERR_INVALID_CHARS, line, count, wide)) {
+            appendIn(CP_ACP, 0, line, count, wide);
+        }
+        start += piece;
+    }
+    return wide;
+}
+
+} // namespace ZARN
