@@ -306,7 +306,8 @@ int ZarnWebServer::showAddresses(Action& action) {
 int ZarnWebServer::applySettings(Action& action) {
     const std::string portText = fieldText(settingDialog->portField, 80);
     const std::string rootText = fieldText(settingDialog->rootField, 259);
-    const std::string logText = fieldText(settingDialog->logField, static_cast<int>(ServerSettings::rootSize) - 1);
+    const std::string logText =
+        fieldText(settingDialog->logField, static_cast<int>(ServerSettings::rootSize) - 1);
     ServerSettings settings(*profile);
     const char* failure = settings.change(portText.c_str(), rootText.c_str());
     if (failure == nullptr) {

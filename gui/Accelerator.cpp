@@ -6,6 +6,7 @@
 namespace ZARN {
 
 Accelerator::Accelerator(const char* tableName)
-    : Resource(nullptr, LoadAcceleratorsW(Application::instanceHandle, WideName(tableName).get())) {}
+    : Resource(nullptr, LoadAcceleratorsW(Application::instanceHandle, WideName(tableName).get())) {
+}
 
 } // namespace ZARN

@@ -106,13 +106,12 @@ int View::create(Composite* parentView, const char* name, Args& args) {
     const auto classText = reinterpret_cast<const char*>(className);
     const WideName wideClass(classText);
     const std::wstring caption = widenUtf8(name != nullptr ? name : "");
-    HWND window = CreateWindowExW(static_cast<DWORD>(args.get(Names::exStyle)), wideClass.get(),
-                                  name != nullptr ? caption.c_str() : nullptr,
-                                  static_cast<DWORD>(args.get(Names::style)),
-                                  intOf(args.get(Names::x)), intOf(args.get(Names::y)),
-                                  intOf(args.get(Names::width)), intOf(args.get(Names::height)),
-                                  parentWindow, nullptr, Application::instanceHandle,
-                                  reinterpret_cast<LPVOID>(args.get(Names::param)));
+    HWND window = CreateWindowExW(
+        static_cast<DWORD>(args.get(Names::exStyle)), wideClass.get(),
+        name != nullptr ? caption.c_str() : nullptr, static_cast<DWORD>(args.get(Names::style)),
+        intOf(args.get(Names::x)), intOf(args.get(Names::y)), intOf(args.get(Names::width)),
+        intOf(args.get(Names::height)), parentWindow, nullptr, Application::instanceHandle,
+        reinterpret_cast<LPVOID>(args.get(Names::param)));
     if (window == nullptr) {
         // An atom is no text to show as the caption.
         MessageBoxW(nullptr, L"ZARN++: Failed to CreateWindow",

@@ -2,6 +2,7 @@
 // comes back as UTF-8.
 #include "ControlTest.h"
 
+#include "gui/ApplicationView.h"
 #include "gui/ComboBox.h"
 #include "gui/Font.h"
 #include "gui/IntegerField.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <richedit.h>
 #include <string>
+#include <thread>
 
 using namespace ZARN;
 using namespace ZARN::test;
@@ -29,10 +31,13 @@ const struct Name {
     const char* utf8;
     const wchar_t* letters;
 } names[] = {
-    {"Caf\xC3\xA9 Fotos \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
-     L"Caf\xE9 Fotos \x65E5\x672C\x8A9E"},
-    {"cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.txt", L"cr\xE8me br\xFBl\xE9" L"e.txt"},
-    {"\xF0\x9F\x93\x81 \xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0", L"\xD83D\xDCC1 \x41F\x430\x43F\x43A\x430"},
+    {"Caf\xC3\xA9 Fotos \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", L"Caf\xE9 Fotos \x65E5\x672C\x8A9E"},
+    {"cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+     "e.txt",
+     L"cr\xE8me br\xFBl\xE9"
+     L"e.txt"},
+    {"\xF0\x9F\x93\x81 \xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0",
+     L"\xD83D\xDCC1 \x41F\x430\x43F\x43A\x430"},
     {"C:\\www", L"C:\\www"},
 };
 
@@ -180,8 +185,7 @@ TEST(UnicodeText, TheLogViewShowsEachLineAsItsLettersOrInTheAnsiCodePage) {
         {"one UTF-8 line", "GET /cr\xC3\xA8me.txt\r\n", L"GET /cr\xE8me.txt\r\n"},
         {"a Japanese line", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt\r\n",
          L"\x65E5\x672C\x8A9E.txt\r\n"},
-        {"an ANSI line between two UTF-8 lines",
-         "\xC3\xA9\r\ncaf\xE9\r\n\xE6\x97\xA5\r\n",
+        {"an ANSI line between two UTF-8 lines", "\xC3\xA9\r\ncaf\xE9\r\n\xE6\x97\xA5\r\n",
          L"\xE9\r\n" + inAnsi("caf\xE9\r\n") + L"\x65E5\r\n"},
         {"a cut sequence at the end", "ab\xE6\x97", inAnsi("ab\xE6\x97")},
     };
@@ -193,4 +197,54 @@ TEST(UnicodeText, TheLogViewShowsEachLineAsItsLettersOrInTheAnsiCodePage) {
         log.appendText(c.appended);
         EXPECT_EQ(wideText(log.getHandle()), c.shown) << c.what;
     }
+}
+
+// Reads the box the test thread shows, from a second thread, and presses its OK button.
+struct BoxReader {
+    std::wstring caption;
+    std::wstring text;
+    bool found = false;
+
+    void readAndClose() {
+        for (int tries = 0; tries < 500 && !found; ++tries) {
+            // Visible only once the box has its texts.
+            HWND box = FindWindowW(L"#32770", caption.c_str());
+            if (box == nullptr || !IsWindowVisible(box)) {
+                Sleep(10);
+                continue;
+            }
+            found = true;
+            for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                wchar_t className[16] = L"";
+                GetClassNameW(child, className, 16);
+                const LONG style = GetWindowLongW(child, GWL_STYLE);
+                if (std::wstring(className) == L"Static" && (style & SS_TYPEMASK) != SS_ICON &&
+                    GetWindowTextLengthW(child) > 0) {
+                    text = wideText(child);
+                }
+            }
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+};
+
+TEST(UnicodeText, AMessageBoxShowsItsCaptionAndTextAsLetters) {
+    Composite* const previous = Application::applicationView;
+    {
+        Args args;
+        frameArgs(args);
+        ApplicationView frame(application, "frame", args);
+        for (const Name& name : names) {
+            const std::string caption = std::string("Error ") + name.utf8;
+            BoxReader reader;
+            reader.caption = std::wstring(L"Error ") + name.letters;
+            std::thread closer([&reader] { reader.readAndClose(); });
+            frame.showMessage(caption.c_str(), name.utf8, MB_OK);
+            closer.join();
+            EXPECT_TRUE(reader.found) << name.utf8;
+            EXPECT_EQ(reader.text, name.letters) << name.utf8;
+        }
+    }
+    Application::applicationView = previous;
 }
