@@ -70,4 +70,38 @@ std::wstring widenLines(const char* text, std::size_t length) {
     return wide;
 }
 
+namespace {
+
+bool isUtf8(const char* text, std::size_t length) {
+    return length == 0 || (length <= INT_MAX &&
+                           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text,
+                                               static_cast<int>(length), nullptr, 0) > 0);
+}
+
+} // namespace
+
+void dropCutLetter(char* text, const char* whole) {
+    if (text == nullptr || whole == nullptr) {
+        return;
+    }
+    const std::size_t length = std::strlen(text);
+    const std::size_t wholeLength = std::strlen(whole);
+    if (length >= wholeLength || !isUtf8(whole, wholeLength)) {
+        return;
+    }
+    std::size_t start = length;
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start == 0) {
+        return;
+    }
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t kept = start - 1;
+    if (size > 1 && kept + size > length) {
+        text[kept] = '\0';
+    }
+}
+
 } // namespace ZARN

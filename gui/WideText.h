@@ -33,4 +33,9 @@ BOOL setWindowText(HWND window, const char* text);
 // functions take it, so that bytes that were never UTF-8 show as they always have.
 std::wstring widenLines(const char* text, std::size_t length);
 
+// text is whole cut short by a bounded format. When whole is UTF-8 and the cut fell within a
+// letter, text ends before that letter, so that the rest still shows as its letters; otherwise
+// (a text in the ANSI code page, or no cut) it stays as it is.
+void dropCutLetter(char* text, const char* whole);
+
 } // namespace ZARN

@@ -243,3 +243,27 @@ TEST_F(UnicodeNames, ARootAndALogFileWithJapaneseAndAccentedLettersWorkEndToEnd)
         EXPECT_NE(file.find(utf8Of(transferLine(root, name))), std::string::npos) << file;
     }
 }
+
+// Part 1 is cut at 255 bytes at start-up: never within a letter, so that the letters before the
+// cut still show.
+TEST_F(UnicodeNames, ALongJapaneseRootIsCutInTheStatusBarBetweenLetters) {
+    const std::wstring folder = widen(scratchFolder, CP_ACP) + L"\\";
+    const std::size_t head = utf8Of(L"PORT: " + std::to_wstring(port) + L"  DOCUMENT: ").size();
+    // 3 bytes a letter: three lengths past the cut put it at each offset within a letter, and
+    // the root stays within the 259 bytes a stored root may have.
+    const std::size_t fewest = (256 - head - folder.size() + 2) / 3;
+    for (std::size_t letters = fewest; letters < fewest + 3; ++letters) {
+        SCOPED_TRACE(letters);
+        const std::wstring root = folder + std::wstring(letters, L'\x65E5');
+        ASSERT_LE(utf8Of(root).size(), 259u);
+        ASSERT_TRUE(RegistryValues::writeWideString(rootKey, "root", root));
+        ASSERT_NO_FATAL_FAILURE(start());
+        const std::wstring whole = L"PORT: " + std::to_wstring(port) + L"  DOCUMENT: " + root;
+        ASSERT_GT(utf8Of(whole).size(), 255u);
+        const std::wstring shown = StatusBarReader(status).wideText(1);
+        EXPECT_EQ(whole.compare(0, shown.size(), shown), 0) << utf8Of(shown);
+        EXPECT_GE(utf8Of(shown).size(), 253u) << utf8Of(shown);
+        EXPECT_LE(utf8Of(shown).size(), 255u) << utf8Of(shown);
+        program.terminate();
+    }
+}

@@ -12,10 +12,12 @@
 #include "gui/RichText.h"
 #include "gui/Static.h"
 #include "gui/TextField.h"
+#include "gui/WideText.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <cstdio>
 #include <memory>
 #include <richedit.h>
 #include <string>
@@ -199,13 +201,32 @@ TEST(UnicodeText, TheLogViewShowsEachLineAsItsLettersOrInTheAnsiCodePage) {
     }
 }
 
-// Reads the box the test thread shows, from a second thread, and presses its OK button.
+BOOL CALLBACK closeDialog(HWND window, LPARAM) {
+    wchar_t className[16] = L"";
+    GetClassNameW(window, className, 16);
+    if (std::wstring(className) == L"#32770") {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    return TRUE;
+}
+
+// Reads the box the test thread shows, from a second thread, and presses its OK button. A box
+// not found by its caption in time is closed all the same, so the test ends.
 struct BoxReader {
     std::wstring caption;
     std::wstring text;
     bool found = false;
+    DWORD shower = GetCurrentThreadId();
 
     void readAndClose() {
+        find();
+        for (int tries = 0; tries < 100 && !found; ++tries) {
+            EnumThreadWindows(shower, closeDialog, 0);
+            Sleep(50);
+        }
+    }
+
+    void find() {
         for (int tries = 0; tries < 500 && !found; ++tries) {
             // Visible only once the box has its texts.
             HWND box = FindWindowW(L"#32770", caption.c_str());
@@ -247,4 +268,28 @@ TEST(UnicodeText, AMessageBoxShowsItsCaptionAndTextAsLetters) {
         }
     }
     Application::applicationView = previous;
+}
+
+TEST(UnicodeText, ALetterCutByABoundedFormatIsDroppedFromAUtf8Text) {
+    const struct {
+        const char* what;
+        const char* whole;
+        int size; // of the format's buffer
+        const char* kept;
+    } cases[] = {
+        {"cut after one of three bytes", "ab\xE6\x97\xA5", 4, "ab"},
+        {"cut after two of three bytes", "ab\xE6\x97\xA5", 5, "ab"},
+        {"cut after three of four bytes", "a\xF0\x9F\x93\x81", 5, "a"},
+        {"cut after a whole letter", "ab\xE6\x97\xA5\xE6\x9C\xAC", 6, "ab\xE6\x97\xA5"},
+        {"cut within the first letter", "\xE6\x97\xA5", 3, ""},
+        {"not cut", "ab\xE6\x97\xA5", 16, "ab\xE6\x97\xA5"},
+        {"cut ASCII", "PORT: 8080", 8, "PORT: 8"},
+        {"ANSI, cut after a byte that would lead UTF-8", "caf\xE9s", 5, "caf\xE9"},
+    };
+    for (const auto& c : cases) {
+        char text[32] = "";
+        std::snprintf(text, static_cast<size_t>(c.size), "%s", c.whole);
+        dropCutLetter(text, c.whole);
+        EXPECT_STREQ(text, c.kept) << c.what;
+    }
 }

@@ -79,6 +79,21 @@ bool readWideString(const char* keyPath, const char* name, std::wstring& value) 
     return read;
 }
 
+bool writeWideString(const char* keyPath, const char* name, const std::wstring& value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring wideName(name, name + std::strlen(name)); // ASCII value names
+    const auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    const bool written = RegSetValueExW(key, wideName.c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE*>(value.c_str()),
+                                        size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
+}
+
 bool readDword(const char* keyPath, const char* name, DWORD& value) {
     std::vector<BYTE> data;
     if (!readValue(keyPath, name, REG_DWORD, data) || data.size() != sizeof value) {
