@@ -23,7 +23,8 @@ public:
     void rescale(int dpi) override;
     // Shows these URLs in order, the first one selected.
     void setURLs(const std::vector<std::string>& urls);
-    // Copy: the selected URL as CF_TEXT on the clipboard; nothing when none is selected.
+    // Copy: the selected URL as CF_UNICODETEXT on the clipboard (the system offers CF_TEXT
+    // too); nothing when none is selected.
     int copySelected(Action& action);
 
     MessageFont dialogFont;
