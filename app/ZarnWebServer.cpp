@@ -215,8 +215,8 @@ void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
 // Part 1 of the status bar, drawn raised, with the settings the server runs with; limit is the
 // size of the buffer the text is cut to.
 void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
-    const std::string whole = "PORT: " + std::to_string(portNumber) +
-                              "  DOCUMENT: " + documentRootText.getContents();
+    const std::string whole =
+        "PORT: " + std::to_string(portNumber) + "  DOCUMENT: " + documentRootText.getContents();
     char text[260];
     std::snprintf(text, limit < sizeof text ? limit : sizeof text, "%s", whole.c_str());
     dropCutLetter(text, whole.c_str());

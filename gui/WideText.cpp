@@ -73,9 +73,9 @@ std::wstring widenLines(const char* text, std::size_t length) {
 namespace {
 
 bool isUtf8(const char* text, std::size_t length) {
-    return length == 0 || (length <= INT_MAX &&
-                           MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text,
-                                               static_cast<int>(length), nullptr, 0) > 0);
+    return length == 0 ||
+           (length <= INT_MAX && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text,
+                                                     static_cast<int>(length), nullptr, 0) > 0);
 }
 
 } // namespace

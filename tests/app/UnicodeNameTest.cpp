@@ -21,7 +21,7 @@ const struct ServedName {
     const char* target;
     const char* body;
 } servedNames[] = {
-    {"cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e.txt", L"cr\xE8me br\xFBl\xE9" L"e.txt",
+    {"cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65.txt", L"cr\xE8me br\xFBl\xE9\x65.txt",
      "/cr%C3%A8me%20br%C3%BBl%C3%A9e.txt", "a dessert\r\n"},
     {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", L"\x65E5\x672C\x8A9E.txt",
      "/%E6%97%A5%E6%9C%AC%E8%AA%9E.txt", "nihongo\r\n"},
@@ -59,9 +59,9 @@ bool writeWide(const std::wstring& path, const std::string& contents) {
         return false;
     }
     DWORD written = 0;
-    const bool ok = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
-                              nullptr) &&
-                    written == contents.size();
+    const bool ok =
+        WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+        written == contents.size();
     CloseHandle(file);
     return ok;
 }
@@ -174,8 +174,8 @@ TEST_F(UnicodeNames, TheLogViewAndTheLogFileShowNamesFromTheWireAsTheirLetters) 
     // The name that is no UTF-8 shows as it always has: its byte in the ANSI code page.
     const std::wstring notUtf8 =
         L"    Failed to open file: " + root + L"\\" + widen("caf\xE9.txt", CP_ACP) + L"\r\n";
-    EXPECT_TRUE(logViewShows({transferLine(root, servedNames[0]),
-                              transferLine(root, servedNames[1]), notUtf8}));
+    EXPECT_TRUE(logViewShows(
+        {transferLine(root, servedNames[0]), transferLine(root, servedNames[1]), notUtf8}));
     // The file keeps the bytes: UTF-8 for the names that are, the byte as it came otherwise.
     const std::string file = readWide(widen(logPath, CP_ACP));
     for (const ServedName& name : servedNames) {
@@ -236,8 +236,8 @@ TEST_F(UnicodeNames, ARootAndALogFileWithJapaneseAndAccentedLettersWorkEndToEnd)
     EXPECT_EQ(statusText(0), "Running");
 
     ASSERT_NO_FATAL_FAILURE(fetchServedFiles());
-    EXPECT_TRUE(logViewShows({transferLine(root, servedNames[0]),
-                              transferLine(root, servedNames[1])}));
+    EXPECT_TRUE(
+        logViewShows({transferLine(root, servedNames[0]), transferLine(root, servedNames[1])}));
     const std::string file = readWide(logPath);
     for (const ServedName& name : servedNames) {
         EXPECT_NE(file.find(utf8Of(transferLine(root, name))), std::string::npos) << file;

@@ -87,9 +87,9 @@ bool writeWideString(const char* keyPath, const char* name, const std::wstring& 
     }
     const std::wstring wideName(name, name + std::strlen(name)); // ASCII value names
     const auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-    const bool written = RegSetValueExW(key, wideName.c_str(), 0, REG_SZ,
-                                        reinterpret_cast<const BYTE*>(value.c_str()),
-                                        size) == ERROR_SUCCESS;
+    const bool written =
+        RegSetValueExW(key, wideName.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value.c_str()), size) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }
