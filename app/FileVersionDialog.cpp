@@ -28,7 +28,8 @@ int FileVersionDialog::init(Composite* parent) {
     Args listArgs;
     listArgs.set(Names::exStyle, WS_EX_CLIENTEDGE).set(Names::style, LVS_REPORT);
     listView.create(this, "", listArgs);
-    okButton.create(this, "OK", listArgs.clear());
+    okButton.create(this, "OK",
+                    listArgs.clear().set(Names::id, IDOK).set(Names::style, BS_DEFPUSHBUTTON));
 
     dialogFont.readSystemFont(getDpi());
     dialogFont.createFont(dialogFont.messageLogFont);

@@ -13,6 +13,7 @@
 #include "gui/StatusBar.h"
 #include "gui/WideText.h"
 #include "net/LocalAddresses.h"
+#include "net/SocketCalls.h"
 #include "resource.h"
 #include "server/HTTPListener.h"
 #include "system/LogFile.h"
@@ -22,6 +23,7 @@
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +38,10 @@ const char* const restarted = "[ZarnWebserver restarted]\r\n";
 const char* const running = "Running";
 const char* const stopped = "Stopped";
 const char* const notStoredMessage = "The settings could not be stored.";
+// How long Exit waits for the transfers it cut to log their end.
+constexpr int abortMilliseconds = 5000;
+// How long a listener that could not listen takes to say its last words.
+constexpr uint32_t listenerEndMilliseconds = 2000;
 const char* const firstStartNotice =
     "Only this computer can connect. To share with others, open Tool > Server Setting and clear "
     "\"This computer only\".\r\n";
@@ -74,6 +80,9 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         logView = new ScrolledRichText(this, "", none);
         logView->setFont(textFont);
         SendMessageW(logView->getHandle(), EM_EXLIMITTEXT, 0, logLimit);
+        // Read-only, but white as an editable view: some rich edits grey a read-only one.
+        SendMessageW(logView->getHandle(), EM_SETREADONLY, TRUE, 0);
+        SendMessageW(logView->getHandle(), EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_WINDOW));
         getDefaultLayout()->add(logView);
 
         registerCallback(Names::menuCallback, ID_FILE_START, this, &ZarnWebServer::startServer);
@@ -89,6 +98,8 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         addEventHandler(logArrived, this, &ZarnWebServer::flushLog);
         addEventHandler(listenerGone, this, &ZarnWebServer::showListenerGone);
         addEventHandler(WM_TIMER, this, &ZarnWebServer::timer);
+        addEventHandler(WM_DROPFILES, this, &ZarnWebServer::dropFiles);
+        DragAcceptFiles(hwnd, TRUE);
 
         restoreGeometry();
         loadSettings();
@@ -96,8 +107,9 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         // 300 x 200 at 96 dpi, at the main window's resolution.
         const int dpi = getDpi();
         Args dialogArgs;
-        // 240 high at 96 dpi: room for the log file's row.
-        dialogArgs.set(Names::width, scaleToDpi(300, dpi))
+        // 240 high at 96 dpi: room for the log file's row; 360 wide: room for the Browse
+        // buttons beside the root and the log file.
+        dialogArgs.set(Names::width, scaleToDpi(360, dpi))
             .set(Names::height, scaleToDpi(240, dpi))
             .set(Names::style, WS_THICKFRAME);
         settingDialog = new ServerSettingDialog(this, "Server Setting", dialogArgs);
@@ -111,6 +123,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         if (!startListener()) {
             setStatusText(0, stopped);
         }
+        showSettingsInStatus(256);
     } catch (...) {
         disconnectServerThreads();
         deleteListener();
@@ -215,8 +228,11 @@ void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
 // Part 1 of the status bar, drawn raised, with the settings the server runs with; limit is the
 // size of the buffer the text is cut to.
 void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
+    const int shownPort = listener != nullptr && listener->isListening()
+                              ? static_cast<int>(listener->getLocalPort())
+                              : static_cast<int>(portNumber);
     const std::string whole =
-        "PORT: " + std::to_string(portNumber) + "  DOCUMENT: " + documentRootText.getContents();
+        "PORT: " + std::to_string(shownPort) + "  DOCUMENT: " + documentRootText.getContents();
     char text[260];
     std::snprintf(text, limit < sizeof text ? limit : sizeof text, "%s", whole.c_str());
     dropCutLetter(text, whole.c_str());
@@ -253,9 +269,32 @@ int ZarnWebServer::startServer(Action& action) {
     stopServer(action);
     clearLog(action);
     logFormat("%s", restarted);
-    setStatusText(0, startListener() ? running : stopped);
+    const bool listening = startListener();
+    setStatusText(0, listening ? running : stopped);
     showSettingsInStatus(260);
+    if (!listening) {
+        showListenFailure();
+    }
     return 0;
+}
+
+// After the listener's own log lines, which its thread writes as it ends at once.
+void ZarnWebServer::showListenFailure() {
+    listener->wait(listenerEndMilliseconds);
+    takePendingLog();
+    char text[512];
+    const int error = listener->getSetupError();
+    if (isAddressInUse(error)) {
+        std::snprintf(text, sizeof text, "Port %d is in use by another program.", portNumber);
+    } else {
+        char reason[256];
+        describeSocketError(error, reason, sizeof reason);
+        std::snprintf(text, sizeof text,
+                      "The server cannot listen on port %d (%s). Choose another port in Tool > "
+                      "Server Setting.",
+                      portNumber, reason);
+    }
+    showMessage("Error", text, MB_OK);
 }
 
 int ZarnWebServer::stopServer(Action&) {
@@ -275,16 +314,43 @@ int ZarnWebServer::clearLog(Action&) {
 }
 
 int ZarnWebServer::exitApplication(Action&) {
-    haltListener();
-    flushLogFile();
-    saveGeometry();
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return 0;
 }
 
+// Every way to close the window comes here. A close that comes while the question is open
+// (posted, or from the taskbar) is the same close and is dropped.
 LRESULT ZarnWebServer::closeWindow(Event& event) {
+    if (askingToExit) {
+        return 0;
+    }
+    const int transfers = getLink()->activeTransfers();
+    if (transfers > 0) {
+        char question[80];
+        std::snprintf(question, sizeof question, "%d transfers are running. Exit anyway?",
+                      transfers);
+        askingToExit = true;
+        const int answer = showMessage("Error", question, MB_YESNO | MB_ICONWARNING);
+        askingToExit = false;
+        if (answer != IDYES) {
+            return 0;
+        }
+    }
+    endServing();
     saveGeometry();
     return defaultProc(event);
+}
+
+// The cut transfers log their end as a client's going away does; what they logged goes to the
+// view and the file before it is closed. A handler still waiting for its request is not
+// waited for.
+void ZarnWebServer::endServing() {
+    haltListener();
+    getLink()->abortHandlers();
+    getLink()->waitForTransfersEnd(abortMilliseconds);
+    takePendingLog();
+    std::lock_guard<std::mutex> guard(logLock);
+    logFile.reset(); // flushed and closed
 }
 
 int ZarnWebServer::showServerSetting(Action& action) {
@@ -294,6 +360,32 @@ int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->listingBox.setChecked(listFolders());
     settingDialog->localOnlyBox.setChecked(localOnly());
     return settingDialog->popup(action);
+}
+
+LRESULT ZarnWebServer::dropFiles(Event& event) {
+    HDROP drop = reinterpret_cast<HDROP>(event.getWParam());
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring path(static_cast<std::size_t>(length) + 1, L'\0');
+    const UINT copied = length == 0 ? 0 : DragQueryFileW(drop, 0, path.data(), length + 1);
+    DragFinish(drop);
+    if (copied == 0) {
+        return 0;
+    }
+    path.resize(copied);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        const std::size_t separator = path.find_last_of(L"\\/");
+        if (separator == std::wstring::npos) {
+            return 0;
+        }
+        // A file in the root of a drive stands for that root ("C:\\").
+        path.resize(separator > 0 && path[separator - 1] == L':' ? separator + 1 : separator);
+    }
+    Action action(0, &event);
+    showServerSetting(action);
+    ServerSettingDialog::setFieldText(settingDialog->rootField, narrowText(path.c_str()).c_str());
+    SetForegroundWindow(settingDialog->getHandle());
+    return 0;
 }
 
 int ZarnWebServer::showVersion(Action& action) {

@@ -52,6 +52,9 @@ public:
     int showAddresses(Action& action);
     // The settings dialog's OK.
     int applySettings(Action& action);
+    // A folder dropped on the window (the first item; a file stands for its folder): the
+    // settings dialog opens with it as the document root, stored only on OK.
+    LRESULT dropFiles(Event& event);
     LRESULT closeWindow(Event& event);
     LRESULT size(Event& event) override;
     // The log's font made again for dpi.
@@ -65,6 +68,11 @@ private:
 
     // Creates and starts a listener; answers whether it listens.
     bool startListener();
+    // The "Error" box for a listener that could not listen, after its log lines.
+    void showListenFailure();
+    // For Exit: stops the listener, cuts the running transfers, waits a bounded time for their
+    // records, shows them and closes the log file.
+    void endServing();
     // Stops the listener and waits for its thread; the listener object stays.
     void haltListener();
     void deleteListener();
@@ -106,7 +114,8 @@ private:
     String documentRootText;
     uint16_t portNumber = 80;
     bool listing = false;
-    bool local = false; // this computer only
+    bool local = false;        // this computer only
+    bool askingToExit = false; // the Exit question is open (GUI thread)
 
     DWORD guiThread;
     std::mutex logLock;

@@ -1,4 +1,5 @@
 // zarnwebserver: serves a folder over HTTP/1.0 without a window; the log goes to standard output.
+#include "cli/Arguments.h"
 #include "cli/ConsoleContext.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/MemoryUse.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ZARN;
 
@@ -196,8 +198,15 @@ int main(int argc, char** argv) {
     useBinaryConsoleOutput();
     shareAllocatorArenas();
     installStopSignal();
+    // Kept for the whole run: the options point into these texts.
+    std::vector<std::string> arguments = programArguments(argc, argv);
+    std::vector<char*> texts;
+    texts.reserve(arguments.size());
+    for (std::string& argument : arguments) {
+        texts.push_back(argument.data());
+    }
     Options options;
-    int status = parseArguments(argc, argv, options);
+    int status = parseArguments(static_cast<int>(texts.size()), texts.data(), options);
     if (status >= 0) {
         return status;
     }

@@ -5,9 +5,9 @@
 
 namespace ZARN {
 
-// Converts texts between the ANSI code page and UTF-16 (on POSIX systems the ANSI code page is
-// UTF-8). Every result is a new text that the caller frees with ZARN::release; null answers a
-// null text or a failed conversion. Unconvertible characters become the replacement character.
+// Converts texts between UTF-8, the encoding of every text of the programs, and UTF-16. Every
+// result is a new text that the caller frees with ZARN::release; null answers a null text or a
+// failed conversion. Unconvertible characters become the replacement character.
 class StringConverter : public Object {
 public:
     WideChar* toWideChar(const char* text) const;

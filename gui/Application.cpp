@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
+
 namespace ZARN {
 
 HINSTANCE Application::instanceHandle = nullptr;
@@ -81,7 +83,49 @@ int Application::run() {
     return static_cast<int>(message.wParam);
 }
 
+namespace {
+
+// The dialog (a window of the system's dialog class) that window is, or lies in; null for none.
+HWND dialogOf(HWND window) {
+    HWND root = GetAncestor(window, GA_ROOT);
+    wchar_t className[16] = L"";
+    if (root == nullptr || GetClassNameW(root, className, 16) == 0) {
+        return nullptr;
+    }
+    return std::wcscmp(className, L"#32770") == 0 ? root : nullptr;
+}
+
+// Enter on a push button that is not the default presses that button, as it does in a dialog
+// made from a template; the dialog manager would press the default button instead when the
+// focus came to the button other than by Tab.
+bool pressFocusedButton(HWND dialog, const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) {
+        return false;
+    }
+    HWND focus = GetFocus();
+    if (focus == nullptr || focus != message.hwnd || !IsChild(dialog, focus)) {
+        return false;
+    }
+    const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
+    if ((code & DLGC_UNDEFPUSHBUTTON) == 0 || GetDlgCtrlID(focus) == IDOK) {
+        return false;
+    }
+    SendMessageW(focus, BM_CLICK, 0, 0);
+    return true;
+}
+
+} // namespace
+
 bool Application::translateDialogMessage(MSG& message) {
+    if (message.hwnd == nullptr) {
+        return false;
+    }
+    if (HWND dialog = dialogOf(message.hwnd); dialog != nullptr) {
+        if (pressFocusedButton(dialog, message)) {
+            return true;
+        }
+        return IsDialogMessageW(dialog, &message) != 0;
+    }
     HWND parent = GetParent(message.hwnd);
     if (parent == nullptr) {
         return false;

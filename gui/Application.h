@@ -28,7 +28,11 @@ public:
     // The message loop; answers the exit code that WM_QUIT carries.
     int run();
     // The dialog-keyboard step of the loop: true when the dialog manager handled the message
-    // and it must not be dispatched again.
+    // and it must not be dispatched again. In a dialog (a PopupView) the keys are the dialog
+    // manager's: Enter presses the default button (IDOK), or the push button it is typed on;
+    // Escape sends IDCANCEL; Tab and Shift+Tab walk the tab stops in creation order; Alt+letter
+    // presses the button, toggles the check box or moves to the field after the label whose
+    // text has &letter.
     static bool translateDialogMessage(MSG& message);
 
     static HINSTANCE instanceHandle;

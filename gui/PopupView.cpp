@@ -78,18 +78,20 @@ void PopupView::setId(int32_t value) {
 LRESULT PopupView::command(Event& event) {
     HWND child = event.getChildWindow();
     const int childId = event.getChildId();
+    HWND byId = nullptr;
     if (childId != 0) {
-        HWND window = GetDlgItem(hwnd, childId);
-        if (IsWindow(window)) {
-            child = window;
+        byId = GetDlgItem(hwnd, childId);
+        if (IsWindow(byId)) {
+            child = byId;
         }
     }
     const char* name = getChildCallbackName(event, child);
-    // Enter in a dialog arrives as IDOK; it belongs to the control the user was in.
-    if (name == Names::activateCallback && event.getWParam() == IDOK) {
-        child = GetFocus();
-    }
     callCallback(name, valueOf(child), 0, event);
+    // Escape in a dialog without a Cancel or Close button closes it as the close box does. Not
+    // through WM_CLOSE: the dialog manager answers that with another IDCANCEL.
+    if (event.getWParam() == IDCANCEL && !IsWindow(byId)) {
+        popdown(event);
+    }
     return 0;
 }
 
@@ -114,6 +116,10 @@ LRESULT PopupView::popdown(Event& event) {
 }
 
 int PopupView::placeAndShow(int x, int y, int width, int height) {
+    // Enter presses the button with id IDOK, also after Tab has passed other push buttons.
+    if (GetDlgItem(hwnd, IDOK) != nullptr) {
+        SendMessageW(hwnd, DM_SETDEFID, IDOK, 0);
+    }
     reshape(x, y, width, height, TRUE);
     BringWindowToTop(hwnd);
     return ShowWindow(hwnd, SW_SHOWNORMAL);

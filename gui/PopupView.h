@@ -5,8 +5,10 @@ namespace ZARN {
 
 // A composite shown as a modeless dialog box over its parent: a captioned popup of the
 // system's dialog class, driven through popupDialogProc, so that the dialog manager's Tab,
-// Enter and Escape work for the controls on it. Created hidden; popup and popupCentered show
-// it, popdown (the close box) and dismiss hide it again, never destroying it.
+// Enter and Escape work for the controls on it (Application::translateDialogMessage). Its
+// default button is the child with id IDOK, its Cancel the one with id IDCANCEL. Created hidden;
+// popup and popupCentered show it, popdown (the close box) and dismiss hide it again, never
+// destroying it.
 class PopupView : public Composite {
 public:
     // No window yet; create makes it.
@@ -19,7 +21,9 @@ public:
     int create(Composite* parent, const char* name, Args& args) override;
     // A popup is no child window: its control id is not touched.
     void setId(int32_t value) override;
-    // Routes a child's command by the child's window class; IDOK goes to the focused control.
+    // Routes a child's command by the child's window class and id: Enter (IDOK) to the button
+    // with id IDOK, Escape (IDCANCEL) to the one with id IDCANCEL, or, when there is none, to
+    // the callbacks of id 0 and then popdown.
     LRESULT command(Event& event) override;
     // Lays the children out in the client area; the popup itself stays where it is.
     void layout(int x, int y, int width, int height) override;

@@ -192,6 +192,10 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
         stream->send(answer.data(), static_cast<int>(answer.size()), 0, 30);
         return true;
     }
+    TransferMark mark(*owner);
+    if (!mark.isCounted()) {
+        return true; // the owner is cutting every transfer: this one does not begin
+    }
     answer += page;
     int sent = stream->send(answer.data(), static_cast<int>(answer.size()), 0, limits.stallSeconds);
     String shown = shownForLog(fullPath);

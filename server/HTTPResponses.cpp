@@ -180,6 +180,10 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
         stream->send(head, headLength, 0, 30);
         return;
     }
+    TransferMark mark(*owner);
+    if (!mark.isCounted()) {
+        return; // the owner is cutting every transfer: this one does not begin
+    }
     uint64_t length = part != nullptr ? part->length() : facts.size;
     uint64_t sent = transfer(file, head, headLength, part != nullptr ? part->first : 0, length);
     if (sent == length) {

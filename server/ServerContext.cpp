@@ -135,6 +135,34 @@ bool ContextLink::isAborting() const {
     return aborting;
 }
 
+bool ContextLink::beginTransfer() {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    if (aborting) {
+        return false;
+    }
+    ++transfers;
+    return true;
+}
+
+void ContextLink::endTransfer() {
+    {
+        std::lock_guard<std::mutex> guard(handlerLock);
+        --transfers;
+    }
+    handlerGone.notify_all();
+}
+
+int ContextLink::activeTransfers() const {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    return transfers;
+}
+
+bool ContextLink::waitForTransfersEnd(int milliseconds) const {
+    std::unique_lock<std::mutex> guard(handlerLock);
+    return handlerGone.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                                [&] { return transfers == 0; });
+}
+
 void ContextLink::handlerStarted(const char* peer, SocketStream* stream) {
     std::lock_guard<std::mutex> guard(handlerLock);
     ++handlers;

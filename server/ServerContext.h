@@ -116,6 +116,16 @@ public:
     void abortHandlers();
     bool isAborting() const;
 
+    // A transfer is an answer's body being sent (a file's bytes after its head, or a listing),
+    // from its first byte until its result is logged. beginTransfer counts one and answers
+    // true, or answers false once abortHandlers was called: the transfer is then not to start.
+    // Every true is matched by one endTransfer, after the result's log text.
+    bool beginTransfer();
+    void endTransfer();
+    int activeTransfers() const;
+    // Waits at most milliseconds until no transfer runs; true if so.
+    bool waitForTransfersEnd(int milliseconds) const;
+
 private:
     mutable std::mutex lock;
     ServerContext* context;
@@ -130,7 +140,27 @@ private:
     int handlers = 0;
     std::unordered_map<std::string, int> handlersByPeer;
     std::unordered_set<SocketStream*> liveStreams;
+    int transfers = 0;
     bool aborting = false;
+};
+
+// One transfer counted in link for the mark's life, unless the link was already aborting.
+class TransferMark {
+public:
+    explicit TransferMark(ContextLink& link) : link(link), counted(link.beginTransfer()) {}
+    ~TransferMark() {
+        if (counted) {
+            link.endTransfer();
+        }
+    }
+    TransferMark(const TransferMark&) = delete;
+    TransferMark& operator=(const TransferMark&) = delete;
+    // False: the link is aborting, and the transfer must not start.
+    bool isCounted() const { return counted; }
+
+private:
+    ContextLink& link;
+    const bool counted;
 };
 
 } // namespace ZARN

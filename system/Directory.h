@@ -5,7 +5,7 @@ namespace ZARN {
 
 class Directory : public Object {
 public:
-    // Removes the empty directory at path (ANSI); non-zero on success.
+    // Removes the empty directory at path (UTF-8); non-zero on success.
     virtual int removeDirectory(const char* path);
 };
 

@@ -25,9 +25,9 @@ public:
     // AlreadyOpenedException "FileAlreadyOpened" when this File is already open.
     int open(const char* path, uint32_t shareMode);
     // As open, for a path whose bytes from nameStart on are a name in UTF-8, as a client asked
-    // for it: the Windows build opens a valid UTF-8 name by its Unicode characters (so that
-    // names outside the ANSI code page work too) and takes anything else in the ANSI code page,
-    // as open does; on Linux the bytes are the name.
+    // for it. The Windows build opens every path, root and name, by its Unicode characters (so
+    // that names outside the ANSI code page work too), and a path that is not valid UTF-8 names
+    // no file; on Linux the bytes are the name.
     int openName(const char* path, std::size_t nameStart, uint32_t shareMode);
     // Whether the last call of open failed because the process or the system ran short of
     // handles or memory: a passing failure of ours, not a fault of the path. A missing file, a

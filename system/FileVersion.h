@@ -13,7 +13,7 @@ namespace ZARN {
 // a version resource, which is no error.
 class FileVersion : public Object {
 public:
-    // An ANSI module path, or null for the running program. Throws OutOfMemoryException when
+    // A module path in UTF-8, or null for the running program. Throws OutOfMemoryException when
     // a text cannot be copied.
     explicit FileVersion(const char* path = nullptr);
     ~FileVersion() override;

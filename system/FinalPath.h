@@ -18,7 +18,7 @@ namespace ZARN {
 // tell, and on Linux when the file has been removed.
 bool finalPathOf(NativeFile file, String& path);
 
-// Resolves path (ANSI; backslashes are separators on every platform) to the final path of the
+// Resolves path (UTF-8; backslashes are separators on every platform) to the final path of the
 // folder it names. True and resolved set when path names an existing folder; false and resolved
 // unchanged when it names nothing, a file, or the system cannot tell.
 bool resolveFolder(const char* path, String& resolved);

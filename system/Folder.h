@@ -18,7 +18,7 @@ public:
     // A null path splits like the empty one.
     explicit Folder(const WideChar* path);
 
-    // The base name in the ANSI code page; the empty text when it cannot be converted.
+    // The base name in UTF-8; the empty text when it cannot be converted.
     void getBaseName(String& string) const;
 
     const WideChar* getDirectory() const { return directory; }

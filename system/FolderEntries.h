@@ -10,9 +10,9 @@
 // Folders as the server looks at them: a folder opened by its path, and what lies in it, read
 // from that open folder and not from its path again. Paths follow File::openName: backslashes
 // are separators on every platform, and the bytes from nameStart on are a name in UTF-8 as a
-// client asked for it (the Windows build uses its Unicode characters when it is valid UTF-8, the
-// ANSI code page otherwise; on Linux the bytes are the name). Nothing here keeps state; every
-// call may come from any thread.
+// client asked for it (the Windows build opens the whole path by its Unicode characters, and a
+// path that is not valid UTF-8 names nothing; on Linux the bytes are the name). Nothing here
+// keeps state; every call may come from any thread.
 
 namespace ZARN {
 

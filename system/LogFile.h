@@ -28,7 +28,8 @@ public:
     // How long after a check or a failure the next check or attempt may come.
     static constexpr uint64_t recheckMilliseconds = 1000;
 
-    // Opens nothing yet; the clock defaults to monotonicMilliseconds (system/Clock.h).
+    // Opens nothing yet; the clock defaults to monotonicMilliseconds (system/Clock.h). The path
+    // is UTF-8; the texts are written as they are given.
     explicit LogFile(const std::string& path, Clock clock = nullptr);
     // Flushes and closes the file.
     ~LogFile();

@@ -27,13 +27,13 @@ bool isShortage(DWORD error) {
 // CreateFile tells nothing of the file: getFacts asks afterwards.
 NativeFile File::openNative(const char* path, std::size_t nameStart, uint32_t shareMode,
                             bool& lackedResources, OpenFacts&) {
-    // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
     std::wstring wide;
-    HANDLE file = widenName(path, nameStart, wide)
-                      ? CreateFileW(wide.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_READONLY, nullptr)
-                      : CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_READONLY, nullptr);
+    if (!widenName(path, nameStart, wide)) {
+        return INVALID_HANDLE_VALUE; // a root that is not UTF-8: no such file
+    }
+    // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened.
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_READONLY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         lackedResources = isShortage(GetLastError());
         return file;

@@ -3,12 +3,14 @@
 #include "core/Exception.h"
 #include "core/Memory.h"
 #include "core/StringConverter.h"
+#include "system/win32/WideName.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace ZARN {
 
@@ -40,11 +42,13 @@ void takeFileName(const char* path, String& fileName) {
 } // namespace
 
 FileVersion::FileVersion(const char* path) {
-    char modulePath[MAX_PATH] = {};
+    std::string modulePath;
     if (path == nullptr) {
-        GetModuleFileNameA(nullptr, modulePath, sizeof modulePath);
-        modulePath[sizeof modulePath - 1] = '\0';
-        path = modulePath;
+        wchar_t wide[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, wide, MAX_PATH);
+        wide[MAX_PATH - 1] = L'\0';
+        modulePath = narrowText(wide);
+        path = modulePath.c_str();
     }
     takeFileName(path, fileName);
     readVersionData(path);
@@ -81,12 +85,13 @@ FileVersion::FileVersion(const char* path) {
 FileVersion::~FileVersion() = default;
 
 void FileVersion::readVersionData(const char* path) {
-    DWORD size = GetFileVersionInfoSizeA(path, nullptr);
+    const std::wstring wide = widenUtf8(path);
+    DWORD size = GetFileVersionInfoSizeW(wide.c_str(), nullptr);
     if (size == 0) {
         return;
     }
     versionData.reset(new (std::nothrow) unsigned char[size]());
-    if (!versionData || !GetFileVersionInfoA(path, 0, size, versionData.get())) {
+    if (!versionData || !GetFileVersionInfoW(wide.c_str(), 0, size, versionData.get())) {
         versionData.reset();
         return;
     }

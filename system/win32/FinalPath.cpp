@@ -86,32 +86,10 @@ bool indexOf(HANDLE handle, LONGLONG& index) {
     return true;
 }
 
-// The ANSI form of a final path, as GetFinalPathNameByHandleA gives it.
+// The UTF-8 form of a final path; false for a name that has none (an unpaired surrogate).
 bool narrowPath(const std::wstring& wide, String& path) {
-    int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) {
-        return false;
-    }
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, narrow.data(), size, nullptr, nullptr) !=
-        size) {
-        return false;
-    }
-    return path.set(narrow.c_str());
-}
-
-// The root's final path as a wide text; the root came from finalPathOf, in the ANSI code page.
-bool widenRoot(const char* resolvedRoot, std::wstring& wide) {
-    int size = MultiByteToWideChar(CP_ACP, 0, resolvedRoot, -1, nullptr, 0);
-    if (size <= 0) {
-        return false;
-    }
-    wide.resize(static_cast<std::size_t>(size));
-    if (MultiByteToWideChar(CP_ACP, 0, resolvedRoot, -1, wide.data(), size) != size) {
-        return false;
-    }
-    wide.pop_back(); // the terminator
-    return true;
+    std::string narrow;
+    return narrowToUtf8(wide.c_str(), narrow) && path.set(narrow.c_str());
 }
 
 // When a folder last changed: an entry made, removed or renamed in it, or the folder itself
@@ -167,7 +145,7 @@ enum class Reached { same, other, changedMeanwhile };
 Reached walkBelowRoot(const char* resolvedRoot, const std::wstring& served, LONGLONG servedIndex) {
     Walk walk;
     std::wstring reached;
-    if (!widenRoot(resolvedRoot, reached) || served.compare(0, reached.size(), reached) != 0) {
+    if (!widenPath(resolvedRoot, reached) || served.compare(0, reached.size(), reached) != 0) {
         return Reached::other;
     }
     HANDLE root =
@@ -222,7 +200,6 @@ Reached walkBelowRoot(const char* resolvedRoot, const std::wstring& served, LONG
 
 } // namespace
 
-// In the ANSI code page, as GetFinalPathNameByHandleA gives it.
 bool finalPathOf(NativeFile file, String& path) {
     std::wstring wide;
     return wideFinalPathOf(file, wide) && narrowPath(wide, path);
@@ -258,7 +235,11 @@ bool resolveFolder(const char* path, String& resolved) {
     // Backup semantics open folders; sharing everything keeps the look from getting in anyone's
     // way.
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE folder = CreateFileA(path, FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+    std::wstring wide;
+    if (!widenPath(path, wide)) {
+        return false;
+    }
+    HANDLE folder = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) {
         return false;

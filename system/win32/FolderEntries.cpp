@@ -88,16 +88,16 @@ bool describe(HANDLE folder, const FILE_ID_BOTH_DIR_INFO& found, const char* res
 
 // Backup semantics open folders; sharing everything keeps the listing from getting in anyone's
 // way. A folder that may not be listed is opened for its attributes alone.
-NativeFile openFolder(const char* path, std::size_t nameStart) {
+NativeFile openFolder(const char* path, std::size_t) {
     constexpr DWORD placing = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     std::wstring wide;
-    const bool byWideName = widenName(path, nameStart, wide);
+    if (!widenPath(path, wide)) {
+        return closedFile; // not UTF-8: no such folder
+    }
     HANDLE folder = INVALID_HANDLE_VALUE;
     for (DWORD access : {FILE_LIST_DIRECTORY | placing, placing}) {
-        folder = byWideName ? CreateFileW(wide.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr)
-                            : CreateFileA(path, access, shareAll, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        folder = CreateFileW(wide.c_str(), access, shareAll, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (folder != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) {
             break;
         }

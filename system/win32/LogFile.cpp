@@ -1,6 +1,9 @@
 #include "system/LogFile.h"
+#include "system/win32/WideName.h"
 
 #include <windows.h>
+
+#include <string>
 
 namespace ZARN {
 
@@ -18,11 +21,16 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
 // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end, as O_APPEND does.
 // FILE_SHARE_DELETE lets the user move or delete the file while it is open. Under Wine a FIFO
 // opens at once, as a pipe; a device such as NUL opens as a character device.
+// A path that is not UTF-8 names no file, as one in a missing folder does.
 NativeFile LogFile::openNative(const char* path, bool& notRegular) {
-    HANDLE file = CreateFileA(path, FILE_APPEND_DATA | SYNCHRONIZE, shareAll, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring wide;
+    if (!widenPath(path, wide)) {
+        return closedFile;
+    }
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, shareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD attributes = GetFileAttributesA(path);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
         notRegular =
             attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         return closedFile;
@@ -55,8 +63,12 @@ bool LogFile::isAtPath(NativeFile file, const char* path) {
     if (!GetFileInformationByHandle(file, &open)) {
         return false;
     }
-    HANDLE named =
-        CreateFileA(path, 0, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring wide;
+    if (!widenPath(path, wide)) {
+        return false;
+    }
+    HANDLE named = CreateFileW(wide.c_str(), 0, shareAll, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE) {
         return false;
     }

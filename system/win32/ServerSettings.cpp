@@ -1,8 +1,10 @@
 #include "system/ServerSettings.h"
+#include "system/win32/WideName.h"
 
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 namespace ZARN {
 
@@ -11,12 +13,10 @@ uint16_t ServerSettings::getDefaultPort() {
 }
 
 void ServerSettings::getDefaultDocumentRoot(String& root) {
-    char directory[rootSize] = {};
-    UINT length = GetWindowsDirectoryA(directory, sizeof directory);
-    if (length == 0 || length >= sizeof directory) {
-        directory[0] = '\0';
-    }
-    root = directory;
+    wchar_t directory[rootSize] = {};
+    UINT length = GetWindowsDirectoryW(directory, rootSize);
+    std::string utf8 = length > 0 && length < rootSize ? narrowText(directory, length) : "";
+    root = utf8.size() < rootSize ? utf8.c_str() : "";
 }
 
 // A plain file is no root: requests below it could only ever get 404.
@@ -24,7 +24,11 @@ const char* ServerSettings::checkDocumentRoot(const char* path) {
     if (path == nullptr || std::strlen(path) >= rootSize) {
         return missingRootMessage;
     }
-    DWORD attributes = GetFileAttributesA(path);
+    std::wstring wide;
+    if (!widenPath(path, wide)) {
+        return missingRootMessage;
+    }
+    DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         return missingRootMessage;
     }

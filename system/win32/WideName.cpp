@@ -25,27 +25,32 @@ bool appendWide(std::wstring& wide, const char* text, int length, UINT codePage,
 
 } // namespace
 
-bool widenName(const char* path, std::size_t nameStart, std::wstring& wide) {
-    const char* name = path + nameStart;
-    bool ascii = true;
-    for (const char* p = name; *p != '\0'; ++p) {
-        ascii = ascii && static_cast<unsigned char>(*p) < 0x80;
-    }
-    if (ascii) {
-        return false;
-    }
+bool widenPath(const char* path, std::wstring& wide) {
     wide.clear();
-    return appendWide(wide, path, static_cast<int>(nameStart), CP_ACP, 0) &&
-           appendWide(wide, name, static_cast<int>(std::strlen(name)), CP_UTF8,
-                      MB_ERR_INVALID_CHARS);
+    return path != nullptr && appendWide(wide, path, static_cast<int>(std::strlen(path)), CP_UTF8,
+                                         MB_ERR_INVALID_CHARS);
 }
 
-bool widenPath(const char* path, std::size_t nameStart, std::wstring& wide) {
-    if (widenName(path, nameStart, wide)) {
+bool widenName(const char* path, std::size_t nameStart, std::wstring& wide) {
+    wide.clear();
+    if (path == nullptr) {
+        return false;
+    }
+    const std::size_t size = std::strlen(path);
+    if (nameStart > size) {
+        nameStart = size;
+    }
+    const char* name = path + nameStart;
+    const int nameSize = static_cast<int>(size - nameStart);
+    if (!appendWide(wide, path, static_cast<int>(nameStart), CP_UTF8, MB_ERR_INVALID_CHARS)) {
+        return false;
+    }
+    const std::size_t rootSize = wide.size();
+    if (appendWide(wide, name, nameSize, CP_UTF8, MB_ERR_INVALID_CHARS)) {
         return true;
     }
-    wide.clear();
-    return appendWide(wide, path, static_cast<int>(std::strlen(path)), CP_ACP, 0);
+    wide.resize(rootSize);
+    return appendWide(wide, name, nameSize, CP_ACP, 0);
 }
 
 bool narrowToUtf8(const wchar_t* name, std::string& utf8) {

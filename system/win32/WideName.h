@@ -1,18 +1,18 @@
 #pragma once
-// Paths of the Windows build whose name part a client chose, in UTF-8: see File::openName.
+// The texts of the Windows build are UTF-8; the wide API takes and gives UTF-16.
 #include <cstddef>
 #include <string>
 
 namespace ZARN {
 
-// The path in UTF-16 when its name part (the bytes from nameStart on) is valid UTF-8 beyond
-// ASCII: the part before it in the ANSI code page, the name in UTF-8. False when the ANSI call
-// takes the path as well (an ASCII name) or cannot be helped (invalid UTF-8).
-bool widenName(const char* path, std::size_t nameStart, std::wstring& wide);
+// The UTF-8 path in UTF-16; false when it is not valid UTF-8, which names no file: a path is
+// never guessed at, so that no name other than the one written is ever opened.
+bool widenPath(const char* path, std::wstring& wide);
 
-// The path in UTF-16 always: as widenName, and otherwise all of it in the ANSI code page.
-// False when not even that converts.
-bool widenPath(const char* path, std::size_t nameStart, std::wstring& wide);
+// As widenPath for the part before nameStart; the name part that a client sent, when it is not
+// valid UTF-8, is taken in the ANSI code page, as clients that send the system's own bytes
+// have always been answered.
+bool widenName(const char* path, std::size_t nameStart, std::wstring& wide);
 
 // A name from the system in UTF-8; false when it has none (an unpaired surrogate).
 bool narrowToUtf8(const wchar_t* name, std::string& utf8);

@@ -181,6 +181,63 @@ TEST_F(EndToEnd, StopRefusesConnectionsAndStartRestartsWithAFreshLog) {
     EXPECT_EQ(response.status, 200);
 }
 
+// Port 0 lets the system choose: the status bar shows the port the server really listens on,
+// at the start and after Start, which may choose another.
+TEST_F(EndToEnd, PortZeroShowsTheBoundPortInTheStatusBar) {
+    ASSERT_TRUE(RegistryValues::writeDword(portKey, "port", 0));
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (int round = 0; round < 2; ++round) {
+        const std::string shown = statusText(1);
+        const std::string prefix = "PORT: ";
+        const std::string suffix = "  DOCUMENT: " + documentRoot;
+        ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+        ASSERT_GT(shown.size(), prefix.size() + suffix.size()) << shown;
+        ASSERT_EQ(shown.substr(shown.size() - suffix.size()), suffix) << shown;
+        const int bound = std::stoi(shown.substr(prefix.size()));
+        ASSERT_GT(bound, 0) << shown;
+        ASSERT_LT(bound, 65536) << shown;
+        HttpResponse response;
+        ASSERT_TRUE(TestClient(static_cast<uint16_t>(bound)).get("/notes.txt", response)) << shown;
+        EXPECT_EQ(response.body, notesText);
+        ASSERT_TRUE(sendCommand(window, startCommand));
+        EXPECT_EQ(statusText(0), "Running");
+    }
+}
+
+// The log is for reading: keys typed into it, as characters or as editing keys, change nothing,
+// and what is selected can still be copied.
+TEST_F(EndToEnd, TheLogViewIgnoresTypingAndStillCopies) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HttpResponse response;
+    ASSERT_TRUE(TestClient(port).get("/missing.html", response));
+    ASSERT_TRUE(waitUntil([&] { return logText().find("Failed to open") != std::string::npos; },
+                          timeoutMs));
+    const std::string before = logText();
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(log, EM_SETSEL, 0, 5, SMTO_ABORTIFHUNG, timeoutMs, &ignored));
+    const struct {
+        UINT message;
+        WPARAM key;
+    } typed[] = {{WM_CHAR, 'x'},          {WM_CHAR, '\r'},       {WM_CHAR, '\b'},
+                 {WM_KEYDOWN, VK_DELETE}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 0x16 /* Ctrl+V */}};
+    for (const auto& key : typed) {
+        ASSERT_TRUE(SendMessageTimeoutA(log, key.message, key.key, 1, SMTO_ABORTIFHUNG, timeoutMs,
+                                        &ignored));
+    }
+    EXPECT_EQ(logText(), before);
+
+    ASSERT_TRUE(SendMessageTimeoutA(log, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &ignored));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_TEXT);
+    std::string copied;
+    if (data != nullptr) {
+        copied = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    EXPECT_EQ(copied, before.substr(0, 5));
+}
+
 TEST_F(EndToEnd, ClearEmptiesTheLogAndTheServerGoesOn) {
     ASSERT_NO_FATAL_FAILURE(start());
     HttpResponse response;

@@ -1,6 +1,7 @@
 // ZarnWebServer.exe asked to listen on a port that another program holds: at the first start,
-// by Start and by the settings dialog's OK. The log keeps what the listener said, the status
-// says "Stopped", and once the port is free, Start brings the server back.
+// by Start and by the settings dialog's OK. The log keeps what the listener said, Start and OK
+// show an "Error" box that names the port, the status says "Stopped", and once the port is
+// free, Start brings the server back.
 #include "SettingDialogTest.h"
 
 #include "Wait.h"
@@ -44,7 +45,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(start());
             ASSERT_TRUE(sendCommand(window, stopCommand));
             ASSERT_NO_FATAL_FAILURE(hold(port));
-            ASSERT_TRUE(sendCommand(window, startCommand));
+            ASSERT_NO_FATAL_FAILURE(startShowsThePortBox(expectedLog));
             break;
         case Route::settingsOk:
             ASSERT_NO_FATAL_FAILURE(start());
@@ -52,12 +53,29 @@ protected:
             ASSERT_NE(heldPort, port);
             ASSERT_NO_FATAL_FAILURE(open());
             ASSERT_NO_FATAL_FAILURE(type(std::to_string(heldPort), documentRoot));
-            ASSERT_TRUE(clickButton(ok));
+            // The box opens inside the click: posted, or the click would not return.
+            ASSERT_TRUE(postClick(ok));
+            ASSERT_NO_FATAL_FAILURE(thePortBoxFollows(expectedLog));
             EXPECT_TRUE(dialogHidden());
             // Stored all the same: the port is the user's choice, only taken for the moment.
             EXPECT_EQ(stored(), std::to_string(heldPort) + " " + documentRoot);
             break;
         }
+    }
+
+    void startShowsThePortBox(const std::string& expectedLog) {
+        ASSERT_TRUE(postCommand(window, startCommand));
+        ASSERT_NO_FATAL_FAILURE(thePortBoxFollows(expectedLog));
+    }
+
+    // The box says which port, and the listener's log lines are in the view while it is open.
+    void thePortBoxFollows(const std::string& expectedLog) {
+        HWND box = waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(messageBoxText(box),
+                  "Port " + std::to_string(heldPort) + " is in use by another program.");
+        EXPECT_EQ(logText(), expectedLog);
+        ASSERT_TRUE(dismissMessageBox(box));
     }
 
     void hold(uint16_t held) {
@@ -82,7 +100,7 @@ TEST_P(HeldPort, SaysStoppedKeepsTheListenersWordsAndServesOnceThePortIsFree) {
     EXPECT_EQ(TestClient::tryConnect(heldPort), ConnectResult::refused);
 
     // Start while the port is still held: the same once more, in a fresh log.
-    ASSERT_TRUE(sendCommand(window, startCommand));
+    ASSERT_NO_FATAL_FAILURE(startShowsThePortBox(std::string(restartedText) + bindFailedText));
     EXPECT_TRUE(logBecomes(std::string(restartedText) + bindFailedText)) << logText();
     EXPECT_EQ(statusText(0), "Stopped");
 

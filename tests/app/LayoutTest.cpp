@@ -216,8 +216,8 @@ struct DialogCase {
 };
 
 const DialogCase dialogs[] = {
-    // Three labels, three fields, the two check boxes, OK and Cancel.
-    {ID_TOOL_SERVER_SETTING, "Server Setting", 10, "OK"},
+    // Three labels, three fields, two Browse buttons, the two check boxes, OK and Cancel.
+    {ID_TOOL_SERVER_SETTING, "Server Setting", 12, "OK"},
     // The list and OK.
     {ID_HELP_VERSION, "app_layout_tests.exe - FileVersion", 2, "OK"},
     // The list of addresses, Copy and Close.

@@ -2,6 +2,7 @@
 // clients are served and logged, and Exit while transfers are still running.
 #include "ServerProgramTest.h"
 
+#include "MessageBoxes.h"
 #include "Wait.h"
 #include "WindowSearch.h"
 #include "support/TestClient.h"
@@ -181,8 +182,8 @@ TEST_F(ServerLoad, StartAfterTheClientsAreGoneLogsOnlyTheRestart) {
     EXPECT_TRUE(logBecomes(restartedText)) << logText().substr(0, 400);
 }
 
-// Connection threads outlive the window: some transfers stall in a client that stopped
-// reading, others are read to their end while the program goes down.
+// Exit asks, and Yes cuts every transfer: some stall in a client that stopped reading, others
+// are read while the program goes down.
 TEST_F(ServerLoad, ExitDuringLargeTransfersEndsCleanlyWithCode1) {
     const std::size_t size = 32u << 20;
     ASSERT_NO_FATAL_FAILURE(writeLargeFile("large.bin", size));
@@ -214,7 +215,10 @@ TEST_F(ServerLoad, ExitDuringLargeTransfersEndsCleanlyWithCode1) {
                           timeoutMs));
     Sleep(100);
 
-    EXPECT_EQ(exitProgram(), 1u);
+    HWND question = askToExit();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(dismissMessageBox(question, IDYES));
+    EXPECT_EQ(exitCode(), 1u);
     for (std::thread& reader : readers) {
         reader.join();
     }

@@ -1,5 +1,6 @@
 #include "ServerProgramTest.h"
 
+#include "MessageBoxes.h"
 #include "RegistryValues.h"
 #include "StatusBarReader.h"
 #include "Wait.h"
@@ -118,11 +119,27 @@ void ServerProgramTest::launch() {
     ASSERT_NE(status, nullptr);
 }
 
+namespace {
+
+constexpr DWORD notEnded = 0xDEADBEEF;
+
+} // namespace
+
 DWORD ServerProgramTest::exitProgram() {
-    constexpr DWORD notEnded = 0xDEADBEEF;
     if (!sendCommand(window, exitCommand, timeoutMs)) {
         return notEnded;
     }
+    return exitCode();
+}
+
+HWND ServerProgramTest::askToExit() {
+    if (!postCommand(window, exitCommand)) {
+        return nullptr;
+    }
+    return waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+}
+
+DWORD ServerProgramTest::exitCode() {
     DWORD code = notEnded;
     return program.waitForExit(timeoutMs, code) ? code : notEnded;
 }

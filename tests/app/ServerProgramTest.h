@@ -59,6 +59,10 @@ protected:
     // Exit from the menu; answers the exit code, or a value no program gives when it did not
     // end in time.
     DWORD exitProgram();
+    // Exit from the menu while transfers run: the question box it opens, or null.
+    HWND askToExit();
+    // Waits for the program to end; answers its exit code as exitProgram does.
+    DWORD exitCode();
 
     // The text of one status bar part.
     std::string statusText(int part) const;

@@ -18,8 +18,8 @@ TEST_F(SettingDialog, ShowsTheCurrentSettings) {
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(windowText(portField), std::to_string(port));
     EXPECT_EQ(windowText(rootField), documentRoot);
-    EXPECT_NE(findChild(dialog, {0, "Static", "Port Number"}), nullptr);
-    EXPECT_NE(findChild(dialog, {0, "Static", "Document Root"}), nullptr);
+    EXPECT_NE(findChild(dialog, {0, "Static", "&Port Number"}), nullptr);
+    EXPECT_NE(findChild(dialog, {0, "Static", "Document &Root"}), nullptr);
 }
 
 TEST_F(SettingDialog, RejectedEntriesShowAnErrorAndChangeNothing) {
@@ -243,7 +243,7 @@ TEST_F(SettingDialog, ALogFileInAMissingFolderOrNoRegularFileIsRefusedAndChanges
     const std::string before = stored();
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(windowText(logField), "") << "no log file at first";
-    EXPECT_NE(findChild(dialog, {0, "Static", "Log file"}), nullptr);
+    EXPECT_NE(findChild(dialog, {0, "Static", "&Log file"}), nullptr);
     struct Case {
         std::string path;
         const char* message;

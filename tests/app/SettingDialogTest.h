@@ -18,6 +18,11 @@ protected:
     // Opens the dialog and finds its fields and buttons.
     void open() {
         ASSERT_TRUE(postCommand(window, settingCommand));
+        ASSERT_NO_FATAL_FAILURE(attach());
+    }
+
+    // Waits for the dialog, opened by other means, and finds its fields and buttons.
+    void attach() {
         dialog = waitForWindow(dialogCaption);
         ASSERT_NE(dialog, nullptr);
         std::vector<HWND> fields = findChildren(dialog, {0, "Edit"});
@@ -29,9 +34,9 @@ protected:
         cancel = GetDlgItem(dialog, IDCANCEL);
         ASSERT_EQ(windowText(ok), "OK");
         ASSERT_EQ(windowText(cancel), "Cancel");
-        listingBox = findChild(dialog, {0, "Button", "List folders"});
+        listingBox = findChild(dialog, {0, "Button", "List &folders"});
         ASSERT_NE(listingBox, nullptr);
-        localOnlyBox = findChild(dialog, {0, "Button", "This computer only"});
+        localOnlyBox = findChild(dialog, {0, "Button", "This &computer only"});
         ASSERT_NE(localOnlyBox, nullptr);
     }
 

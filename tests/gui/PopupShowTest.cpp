@@ -123,7 +123,7 @@ TEST(PopupViewShow, TheCloseBoxHidesAndPopupShowsTheSameWindowAgain) {
     EXPECT_EQ(windowText(field.getHandle()), "kept");
 }
 
-TEST(PopupViewShow, EnterAndIdokGoToTheFocusedControl) {
+TEST(PopupViewShow, EnterAndIdokGoToTheOkButtonNotToTheFocusedField) {
     FieldDialog dialog;
     PopupView& popup = *dialog.popup;
     TextField& field = dialog.field;
@@ -146,16 +146,15 @@ TEST(PopupViewShow, EnterAndIdokGoToTheFocusedControl) {
 
     // IDOK as the dialog manager sends it.
     SendMessageA(popup.getHandle(), WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(ok.getHandle()));
-    EXPECT_EQ(forField.calls.size(), 1u);
-    EXPECT_TRUE(forButton.calls.empty());
+    EXPECT_EQ(forButton.calls.size(), 1u);
+    EXPECT_TRUE(forField.calls.empty());
 
     // Enter typed in the field, through the message loop.
     PostMessageA(field.getHandle(), WM_KEYDOWN, VK_RETURN, 1);
     PostQuitMessage(0);
     EXPECT_EQ(runLoop(), 0);
-    EXPECT_EQ(forField.calls.size(), 2u);
-    EXPECT_TRUE(forButton.calls.empty());
-    ASSERT_EQ(entered.texts.size(), 1u);
-    EXPECT_EQ(entered.texts[0], "C:\\www");
+    EXPECT_EQ(forButton.calls.size(), 2u);
+    EXPECT_TRUE(forField.calls.empty());
+    EXPECT_TRUE(entered.texts.empty());
     EXPECT_EQ(windowText(field.getHandle()), "C:\\www");
 }

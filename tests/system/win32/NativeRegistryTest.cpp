@@ -68,6 +68,18 @@ void plant(const char* name, DWORD type, const void* data, DWORD size) {
     RegCloseKey(handle);
 }
 
+// A REG_SZ written by the ANSI call, as the programs stored their texts before.
+void plantRoot(const char* path, const char* text) {
+    HKEY handle;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                              nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(handle, "root", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                             static_cast<DWORD>(std::strlen(text) + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(handle);
+}
+
 class NativeRegistry : public ScratchStore {
 protected:
     CurrentUserRegistry registry;
@@ -142,6 +154,68 @@ TEST_F(NativeRegistry, ATextStoredWithoutItsNulIsStillTerminated) {
     EXPECT_STREQ(buffer, "abcd");
     char small[4];
     EXPECT_FALSE(registry.readString(key, "bare", small, sizeof small));
+}
+
+// Texts cross the registry in UTF-8 both ways and are stored as the UTF-16 REG_SZ that every
+// other program reads.
+TEST_F(NativeRegistry, TextsAreUtf8HereAndWideInTheRegistry) {
+    struct Case {
+        const char* utf8;
+        const wchar_t* wide;
+    };
+    const Case cases[] = {
+        {"Caf\xC3\xA9", L"Caf\u00E9"},
+        {"C:\\Caf\xC3\xA9 Fotos \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+         L"C:\\Caf\u00E9 Fotos \u65E5\u672C\u8A9E"},
+        {"plain", L"plain"},
+        {"", L""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(registry.writeString(key, "text", c.utf8)) << c.utf8;
+        char buffer[64] = "unchanged";
+        ASSERT_TRUE(registry.readString(key, "text", buffer, sizeof buffer)) << c.utf8;
+        EXPECT_STREQ(buffer, c.utf8);
+
+        wchar_t stored[64] = {};
+        DWORD type = REG_NONE;
+        DWORD bytes = sizeof stored;
+        ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Tolvirra\\Test", L"text", RRF_RT_ANY,
+                               &type, stored, &bytes),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ)) << c.utf8;
+        EXPECT_EQ(std::wstring(stored), std::wstring(c.wide)) << c.utf8;
+    }
+}
+
+// The size rule counts the text's UTF-8 bytes: "日本語" is nine of them.
+TEST_F(NativeRegistry, AWideTextFitsByItsUtf8Bytes) {
+    const wchar_t japanese[] = L"\u65E5\u672C\u8A9E";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Tolvirra\\Test", L"japanese", REG_SZ,
+                              japanese, sizeof japanese),
+              ERROR_SUCCESS);
+    char exact[10];
+    ASSERT_TRUE(registry.readString(key, "japanese", exact, sizeof exact));
+    EXPECT_STREQ(exact, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+    char small[9] = "unchange";
+    EXPECT_FALSE(registry.readString(key, "japanese", small, sizeof small));
+    EXPECT_STREQ(small, "unchange");
+}
+
+// What the ANSI calls stored (the registry keeps it in UTF-16) reads as UTF-8.
+TEST_F(NativeRegistry, AValueTheAnsiCallsStoredReadsAsUtf8) {
+    if (GetACP() != 1252) {
+        GTEST_SKIP() << "the value is written in code page 1252";
+    }
+    plant("ansi", REG_SZ, "Caf\xE9", 5);
+    char buffer[16] = "unchanged";
+    ASSERT_TRUE(registry.readString(key, "ansi", buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "Caf\xC3\xA9");
+
+    Profile profile("AnsiRoot");
+    plantRoot("Software\\Tolvirra\\Application\\AnsiRoot\\Document", "C:\\Caf\xE9");
+    char root[32] = "";
+    ASSERT_TRUE(profile.getStringValue("Document", "root", "", root, sizeof root));
+    EXPECT_STREQ(root, "C:\\Caf\xC3\xA9");
 }
 
 TEST(ServerSettingsOnWindows, DefaultsArePort80AndTheWindowsDirectory) {

@@ -24,7 +24,9 @@ TEST(WideText, Utf8AndUtf16RoundTrip) {
 }
 
 TEST(WideText, BrokenInputBecomesReplacementCharacters) {
-    EXPECT_EQ(widenUtf8("a\x9B" "b"), std::wstring(L"a\uFFFDb"));
+    EXPECT_EQ(widenUtf8("a\x9B"
+                        "b"),
+              std::wstring(L"a\uFFFDb"));
     EXPECT_EQ(widenUtf8("a\xE6\x97"), std::wstring(L"a\uFFFD"));
     const wchar_t lone[] = {L'x', 0xD800, L'y', 0};
     EXPECT_EQ(narrowText(lone), std::string("x\xEF\xBF\xBDy"));

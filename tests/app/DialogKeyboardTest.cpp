@@ -1,0 +1,289 @@
+// The keyboard in the dialogs of ZarnWebServer.exe, the pickers behind Browse, and a folder
+// dropped on the main window, driven from outside.
+#include "SettingDialogTest.h"
+
+#include "DroppedFiles.h"
+#include "RegistryValues.h"
+#include "Wait.h"
+#include "WindowSearch.h"
+
+#include <string>
+#include <vector>
+
+using namespace ZARN::test;
+
+namespace {
+
+// The window of the program's GUI thread that has the keyboard focus; null when none has.
+HWND focusIn(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+// Whether the focus is (or comes) on the window.
+bool focusComesTo(HWND window) {
+    return waitUntil([window] { return focusIn(window) == window; }, timeoutMs);
+}
+
+// A key as the program's loop gets it from the keyboard, posted to where its focus is (the
+// dialog itself when no control has it).
+bool typeKey(HWND dialog, UINT message, WPARAM key) {
+    HWND target = focusIn(dialog);
+    if (target == nullptr || GetAncestor(target, GA_ROOT) != dialog) {
+        target = dialog;
+    }
+    const LPARAM altDown = message == WM_SYSCHAR ? LPARAM(1) << 29 : 0;
+    return PostMessageA(target, message, key, 1 | altDown) != FALSE;
+}
+
+// Alt and a letter.
+bool typeAlt(HWND dialog, char letter) {
+    return typeKey(dialog, WM_SYSCHAR, static_cast<WPARAM>(letter));
+}
+
+std::wstring widen(const std::string& text) {
+    return std::wstring(text.begin(), text.end()); // the scratch paths are ASCII
+}
+
+} // namespace
+
+TEST_F(SettingDialog, EachMnemonicMovesToItsFieldOrTogglesItsBox) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        char letter;
+        HWND focus;   // where the focus goes
+        HWND toggled; // the box that changes, or null
+    };
+    const Case cases[] = {
+        {'r', rootField, nullptr},     {'p', portField, nullptr},         {'l', logField, nullptr},
+        {'f', listingBox, listingBox}, {'c', localOnlyBox, localOnlyBox}, {'R', rootField, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Alt+") + c.letter);
+        const bool before = c.toggled != nullptr && isChecked(c.toggled);
+        ASSERT_TRUE(typeAlt(dialog, c.letter));
+        EXPECT_TRUE(focusComesTo(c.focus))
+            << "focus on " << getClassName(focusIn(dialog)) << " " << windowText(focusIn(dialog));
+        if (c.toggled != nullptr) {
+            EXPECT_TRUE(waitUntil([&] { return isChecked(c.toggled) != before; }, timeoutMs));
+        }
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+}
+
+TEST_F(SettingDialog, TabWalksTheControlsTopToBottomLeftToRight) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    const HWND order[] = {portField,
+                          rootField,
+                          findChild(dialog, {0, "Button", "&Browse..."}),
+                          logField,
+                          findChild(dialog, {0, "Button", "Bro&wse..."}),
+                          listingBox,
+                          localOnlyBox,
+                          ok,
+                          cancel};
+    constexpr int count = sizeof order / sizeof order[0];
+    ASSERT_TRUE(typeAlt(dialog, 'p'));
+    ASSERT_TRUE(focusComesTo(portField));
+    for (int step = 1; step <= count; ++step) {
+        ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_TAB));
+        EXPECT_TRUE(focusComesTo(order[step % count]))
+            << "Tab number " << step << " went to " << windowText(focusIn(dialog));
+    }
+    EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+TEST_F(SettingDialog, EnterInAFieldOrOnACheckBoxAppliesTheSettings) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    struct Case {
+        const char* where;
+        char letter; // the mnemonic that puts the focus there
+    };
+    const Case cases[] = {
+        {"in the port field", 'p'}, {"in the root field", 'r'}, {"on the list folders box", 'f'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const uint16_t newPort = freePort();
+        ASSERT_NE(newPort, 0);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(setWindowText(portField, std::to_string(newPort)));
+        const bool listing = listingChecked();
+        ASSERT_TRUE(typeAlt(dialog, c.letter));
+        HWND target = c.letter == 'p' ? portField : c.letter == 'r' ? rootField : listingBox;
+        ASSERT_TRUE(focusComesTo(target));
+        if (target == listingBox) {
+            ASSERT_TRUE(waitUntil([&] { return listingChecked() != listing; }, timeoutMs));
+        }
+        const bool listingNow = listingChecked();
+        ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_RETURN));
+        EXPECT_TRUE(dialogHidden());
+        EXPECT_TRUE(waitUntil(
+            [&] { return stored() == std::to_string(newPort) + " " + documentRoot; }, timeoutMs))
+            << stored();
+        DWORD storedListing = 2;
+        EXPECT_TRUE(RegistryValues::readDword(rootKey, "listing", storedListing));
+        EXPECT_EQ(storedListing, listingNow ? 1u : 0u);
+        EXPECT_EQ(listingNow != listing, c.letter == 'f');
+        EXPECT_EQ(statusText(1), settingsText(newPort, documentRoot));
+        port = newPort;
+    }
+}
+
+TEST_F(SettingDialog, EscapeCancelsAndStoresNothing) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("other");
+    const std::string before = stored();
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(type("8123", other));
+    ASSERT_TRUE(typeAlt(dialog, 'r'));
+    ASSERT_TRUE(focusComesTo(rootField));
+    ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_ESCAPE));
+    EXPECT_TRUE(dialogHidden());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(statusText(1), settingsText(port, documentRoot));
+}
+
+TEST_F(SettingDialog, EscapeAndEnterCloseTheVersionDialog) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const char* caption = "ZarnWebServer.exe - FileVersion";
+    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key == VK_ESCAPE ? "Escape" : "Enter");
+        ASSERT_TRUE(postCommand(window, versionCommand));
+        HWND version = waitForWindow(caption);
+        ASSERT_NE(version, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == version; }, timeoutMs));
+        ASSERT_TRUE(typeKey(version, WM_KEYDOWN, key));
+        EXPECT_TRUE(
+            waitForNoTopLevelWindow({program.getProcessId(), nullptr, caption, true}, timeoutMs));
+    }
+}
+
+TEST_F(SettingDialog, EscapeClosesTheAddressesDialog) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(postCommand(window, addressesCommand));
+    HWND addresses = waitForWindow("Addresses");
+    ASSERT_NE(addresses, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == addresses; }, timeoutMs));
+    ASSERT_TRUE(typeKey(addresses, WM_KEYDOWN, VK_ESCAPE));
+    EXPECT_TRUE(
+        waitForNoTopLevelWindow({program.getProcessId(), nullptr, "Addresses", true}, timeoutMs));
+}
+
+TEST_F(SettingDialog, AFolderDroppedOnTheWindowOpensTheDialogWithIt) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("dropped");
+    writeFile("notes.txt", notesText);
+    struct Case {
+        const char* what;
+        std::string dropped;
+        std::string root; // what the field then holds
+    };
+    const Case cases[] = {
+        {"a folder", other, other},
+        {"a file, for its folder", documentRoot + "\\notes.txt", documentRoot},
+    };
+    const std::string before = stored();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(dropFile(window, widen(c.dropped)));
+        ASSERT_NO_FATAL_FAILURE(attach());
+        EXPECT_TRUE(waitUntil([&] { return windowText(rootField) == c.root; }, timeoutMs))
+            << windowText(rootField);
+        EXPECT_EQ(windowText(portField), std::to_string(port));
+        EXPECT_EQ(stored(), before) << "nothing is stored before OK";
+        ASSERT_TRUE(clickButton(cancel));
+        ASSERT_TRUE(dialogHidden());
+    }
+    // OK stores the dropped folder.
+    ASSERT_TRUE(dropFile(window, widen(other)));
+    ASSERT_NO_FATAL_FAILURE(attach());
+    ASSERT_TRUE(waitUntil([&] { return windowText(rootField) == other; }, timeoutMs));
+    ASSERT_TRUE(clickButton(ok));
+    EXPECT_TRUE(dialogHidden());
+    EXPECT_EQ(stored(), std::to_string(port) + " " + other);
+}
+
+namespace {
+
+// A visible top-level window of the process other than those named, waited for.
+HWND waitForOtherWindow(DWORD processId, const std::vector<std::string>& known) {
+    HWND found = nullptr;
+    waitUntil(
+        [&] {
+            for (HWND window : findTopLevelWindows({processId, nullptr, nullptr, true})) {
+                const std::string caption = windowText(window);
+                bool ours = false;
+                for (const std::string& name : known) {
+                    ours = ours || caption == name;
+                }
+                if (!ours) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+std::string describeChildren(HWND window) {
+    std::string text;
+    for (HWND child : findChildren(window, {})) {
+        text += getClassName(child) + " " + std::to_string(GetDlgCtrlID(child)) + " \"" +
+                windowText(child) + "\"\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(SettingDialog, BrowseFillsTheFieldWithWhatThePickerChose) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const std::string other = makeFolder("picked");
+    struct Case {
+        const char* button;
+        std::string offered; // the picker's name field at first
+        std::string typed;   // into it
+        std::string result;  // what the dialog's field then holds
+        bool root;
+    };
+    const Case cases[] = {
+        {"&Browse...", "", other, other, true},
+        {"Bro&wse...", "ZarnWebServer.log", other + "\\server.log", other + "\\server.log", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NO_FATAL_FAILURE(open());
+        HWND browse = findChild(dialog, {0, "Button", c.button});
+        ASSERT_NE(browse, nullptr);
+        ASSERT_TRUE(postClick(browse));
+        HWND picker =
+            waitForOtherWindow(program.getProcessId(), {dialogCaption, "ZarnWebServer", ""});
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(GetWindow(picker, GW_OWNER), dialog) << windowText(picker);
+        HWND nameField = nullptr;
+        for (HWND edit : findChildren(picker, {0, "Edit"})) {
+            if (IsWindowVisible(edit)) {
+                nameField = edit;
+                break;
+            }
+        }
+        ASSERT_NE(nameField, nullptr) << describeChildren(picker);
+        EXPECT_EQ(windowText(nameField), c.offered);
+        ASSERT_TRUE(setWindowText(nameField, c.typed));
+        ASSERT_TRUE(postClick(GetDlgItem(picker, IDOK))) << describeChildren(picker);
+        EXPECT_TRUE(
+            waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs))
+            << describeChildren(picker);
+        HWND field = c.root ? rootField : logField;
+        EXPECT_TRUE(waitUntil([&] { return windowText(field) == c.result; }, timeoutMs))
+            << windowText(field);
+        ASSERT_TRUE(clickButton(cancel));
+        ASSERT_TRUE(dialogHidden());
+    }
+}
