@@ -54,7 +54,7 @@ LRESULT characterCount(HWND view) {
 
 // A setting's text in its field: UTF-8, or, when it is none, in the ANSI code page.
 void showInField(View& field, const char* text) {
-    SetWindowTextW(field.getHandle(), widenLines(text, std::strlen(text)).c_str());
+    SetWindowTextW(field.getHandle(), widenUtf8OrAnsi(text, std::strlen(text)).c_str());
 }
 
 // The field's text in UTF-8, at most size - 1 characters of it (as GetWindowText cuts it).
@@ -219,7 +219,7 @@ void ZarnWebServer::setStatusParts(int width) {
 
 void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
     if (getStatusBar() != nullptr) {
-        const std::wstring wide = widenLines(text, std::strlen(text));
+        const std::wstring wide = widenUtf8OrAnsi(text, std::strlen(text));
         SendMessageW(getStatusBar()->getHandle(), SB_SETTEXTW, part,
                      reinterpret_cast<LPARAM>(wide.c_str()));
     }

@@ -71,7 +71,7 @@ void Text::selectAt(LRESULT position) {
 
 void Text::insertAtEnd(const char* text) {
     selectAt(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
-    const std::wstring wide = widenLines(text, text != nullptr ? std::strlen(text) : 0);
+    const std::wstring wide = widenUtf8OrAnsi(text, text != nullptr ? std::strlen(text) : 0);
     SendMessageW(hwnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 

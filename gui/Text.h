@@ -23,8 +23,8 @@ public:
     void getValues(Args& args) override;
     void setValues(Args& args) override;
 
-    // The appended texts are UTF-8 line by line; a line that is not is taken in the ANSI code
-    // page (see widenLines).
+    // The appended texts are UTF-8; bytes that are not are taken in the ANSI code page (see
+    // widenUtf8OrAnsi).
     // The text, then CR LF.
     virtual void appendLine(const char* text);
     virtual void appendText(const char* text);

@@ -46,7 +46,51 @@ bool appendIn(UINT codePage, DWORD flags, const char* line, int length, std::wst
 
 } // namespace
 
-std::wstring widenLines(const char* text, std::size_t length) {
+namespace {
+
+// The length of the valid UTF-8 sequence at text (at most left bytes); 0 when none starts there.
+std::size_t sequenceAt(const char* text, std::size_t left) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t size = lead < 0x80                    ? 1
+                             : lead >= 0xC2 && lead <= 0xDF ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+    if (size == 0 || size > left) {
+        return 0;
+    }
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(size), nullptr,
+                               0) > 0
+               ? size
+               : 0;
+}
+
+// A line that is not valid UTF-8 as a whole: its valid sequences as their letters, each run of
+// bytes between them in the ANSI code page.
+void appendMixed(const char* line, std::size_t length, std::wstring& wide) {
+    std::size_t at = 0;
+    while (at < length) {
+        std::size_t end = at;
+        while (end < length && sequenceAt(line + end, length - end) != 0) {
+            end += sequenceAt(line + end, length - end);
+        }
+        if (end > at) {
+            appendIn(CP_UTF8, 0, line + at, static_cast<int>(end - at), wide);
+        }
+        at = end;
+        while (end < length && sequenceAt(line + end, length - end) == 0) {
+            ++end;
+        }
+        if (end > at) {
+            appendIn(CP_ACP, 0, line + at, static_cast<int>(end - at), wide);
+        }
+        at = end;
+    }
+}
+
+} // namespace
+
+std::wstring widenUtf8OrAnsi(const char* text, std::size_t length) {
     std::wstring wide;
     if (text == nullptr) {
         return wide;
@@ -61,9 +105,8 @@ std::wstring widenLines(const char* text, std::size_t length) {
         // A line beyond INT_MAX bytes is taken in pieces of that size.
         piece = piece > INT_MAX ? INT_MAX : piece;
         const char* line = text + start;
-        const int count = static_cast<int>(piece);
-        if (!appendIn(CP_UTF8, MB_ERR_INVALID_CHARS, line, count, wide)) {
-            appendIn(CP_ACP, 0, line, count, wide);
+        if (!appendIn(CP_UTF8, MB_ERR_INVALID_CHARS, line, static_cast<int>(piece), wide)) {
+            appendMixed(line, piece, wide);
         }
         start += piece;
     }

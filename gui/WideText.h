@@ -28,10 +28,11 @@ std::string windowText(HWND window);
 // Sets the window's text from UTF-8; a null text is the empty one.
 BOOL setWindowText(HWND window, const char* text);
 
-// The UTF-16 of a text that is UTF-8 line by line: each line (up to and with its '\n') that is
-// valid UTF-8 gives its letters, one that is not is read in the ANSI code page, as the A
-// functions take it, so that bytes that were never UTF-8 show as they always have.
-std::wstring widenLines(const char* text, std::size_t length);
+// The UTF-16 of a text that is UTF-8 where it can be: its valid UTF-8 sequences give their
+// letters, and each run of bytes that are no part of one is read in the ANSI code page, as the
+// A functions take it, so that bytes that were never UTF-8 (a name a client sent in Latin-1)
+// show as they always have, beside the letters of a UTF-8 root on the same line.
+std::wstring widenUtf8OrAnsi(const char* text, std::size_t length);
 
 // text is whole cut short by a bounded format. When whole is UTF-8 and the cut fell within a
 // letter, text ends before that letter, so that the rest still shows as its letters; otherwise

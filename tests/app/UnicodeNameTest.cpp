@@ -236,8 +236,11 @@ TEST_F(UnicodeNames, ARootAndALogFileWithJapaneseAndAccentedLettersWorkEndToEnd)
     EXPECT_EQ(statusText(0), "Running");
 
     ASSERT_NO_FATAL_FAILURE(fetchServedFiles());
-    EXPECT_TRUE(
-        logViewShows({transferLine(root, servedNames[0]), transferLine(root, servedNames[1])}));
+    // A Latin-1 name below the UTF-8 root: the root keeps its letters.
+    const std::wstring notUtf8 =
+        L"    Failed to open file: " + root + L"\\" + widen("caf\xE9.txt", CP_ACP) + L"\r\n";
+    EXPECT_TRUE(logViewShows(
+        {transferLine(root, servedNames[0]), transferLine(root, servedNames[1]), notUtf8}));
     const std::string file = readWide(logPath);
     for (const ServedName& name : servedNames) {
         EXPECT_NE(file.find(utf8Of(transferLine(root, name))), std::string::npos) << file;

@@ -168,9 +168,9 @@ TEST(UnicodeText, EnterInAFieldHandsOnWhatWasTypedInUtf8) {
     }
 }
 
-// A line that is no UTF-8 (a name from an old client, in the ANSI code page) shows as the A
-// functions showed it; the lines around it keep their letters.
-TEST(UnicodeText, TheLogViewShowsEachLineAsItsLettersOrInTheAnsiCodePage) {
+// Bytes that are no UTF-8 (a name from an old client, in the ANSI code page) show as the A
+// functions showed them; the letters around them, on their line too, stay letters.
+TEST(UnicodeText, TheLogViewShowsUtf8AsItsLettersAndOtherBytesInTheAnsiCodePage) {
     auto inAnsi = [](const char* text) {
         wchar_t wide[32] = L"";
         EXPECT_GT(MultiByteToWideChar(CP_ACP, 0, text, -1, wide, 32), 0);
@@ -187,6 +187,11 @@ TEST(UnicodeText, TheLogViewShowsEachLineAsItsLettersOrInTheAnsiCodePage) {
         {"an ANSI line between two UTF-8 lines", "\xC3\xA9\r\ncaf\xE9\r\n\xE6\x97\xA5\r\n",
          L"\xE9\r\n" + inAnsi("caf\xE9\r\n") + L"\x65E5\r\n"},
         {"a cut sequence at the end", "ab\xE6\x97", inAnsi("ab\xE6\x97")},
+        {"a Latin-1 name below a UTF-8 root on one line",
+         "Failed to open file: C:\\Caf\xC3\xA9 \xE6\x97\xA5\\caf\xE9.txt\r\n",
+         L"Failed to open file: C:\\Caf\xE9 \x65E5\\" + inAnsi("caf\xE9.txt\r\n")},
+        {"bytes no UTF-8 starts with between letters", "\xC3\xA9\x80\xFF\xC3\xA9",
+         L"\xE9" + inAnsi("\x80\xFF") + L"\xE9"},
     };
     for (const auto& c : cases) {
         ControlFrame frame;
