@@ -330,7 +330,8 @@ LRESULT ZarnWebServer::closeWindow(Event& event) {
         std::snprintf(question, sizeof question, "%d transfers are running. Exit anyway?",
                       transfers);
         askingToExit = true;
-        const int answer = showMessage("Error", question, MB_YESNO | MB_ICONWARNING);
+        // A question, not an error: the box is titled as the window.
+        const int answer = showMessage("ZarnWebServer", question, MB_YESNO | MB_ICONWARNING);
         askingToExit = false;
         if (answer != IDYES) {
             return 0;
@@ -382,7 +383,10 @@ LRESULT ZarnWebServer::dropFiles(Event& event) {
         path.resize(separator > 0 && path[separator - 1] == L':' ? separator + 1 : separator);
     }
     Action action(0, &event);
-    showServerSetting(action);
+    // An open dialog keeps what was typed in its other fields.
+    if (IsWindowVisible(settingDialog->getHandle()) == FALSE) {
+        showServerSetting(action);
+    }
     ServerSettingDialog::setFieldText(settingDialog->rootField, narrowText(path.c_str()).c_str());
     SetForegroundWindow(settingDialog->getHandle());
     return 0;

@@ -198,6 +198,17 @@ TEST_F(SettingDialog, AFolderDroppedOnTheWindowOpensTheDialogWithIt) {
         ASSERT_TRUE(clickButton(cancel));
         ASSERT_TRUE(dialogHidden());
     }
+    // A drop on an open dialog changes its root alone: what was typed in the others stays.
+    ASSERT_TRUE(dropFile(window, widen(documentRoot)));
+    ASSERT_NO_FATAL_FAILURE(attach());
+    ASSERT_TRUE(waitUntil([&] { return windowText(rootField) == documentRoot; }, timeoutMs));
+    ASSERT_TRUE(setWindowText(portField, "8123"));
+    ASSERT_TRUE(dropFile(window, widen(other)));
+    EXPECT_TRUE(waitUntil([&] { return windowText(rootField) == other; }, timeoutMs))
+        << windowText(rootField);
+    EXPECT_EQ(windowText(portField), "8123");
+    ASSERT_TRUE(clickButton(cancel));
+    ASSERT_TRUE(dialogHidden());
     // OK stores the dropped folder.
     ASSERT_TRUE(dropFile(window, widen(other)));
     ASSERT_NO_FATAL_FAILURE(attach());

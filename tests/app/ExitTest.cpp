@@ -44,7 +44,7 @@ protected:
             PostMessageA(window, WM_CLOSE, 0, 0);
             break;
         }
-        return waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+        return waitForMessageBox(program.getProcessId(), "ZarnWebServer", timeoutMs);
     }
 
     static std::string fileText(const std::string& path) {

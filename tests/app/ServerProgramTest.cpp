@@ -136,7 +136,7 @@ HWND ServerProgramTest::askToExit() {
     if (!postCommand(window, exitCommand)) {
         return nullptr;
     }
-    return waitForMessageBox(program.getProcessId(), "Error", timeoutMs);
+    return waitForMessageBox(program.getProcessId(), "ZarnWebServer", timeoutMs);
 }
 
 DWORD ServerProgramTest::exitCode() {
