@@ -4,6 +4,7 @@
 #include "gui/Args.h"
 #include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
 
 #include <commctrl.h>
 
@@ -41,7 +42,7 @@ int FileVersionDialog::init(Composite* parent) {
 
 bool FileVersionDialog::fill() {
     try {
-        SendMessageA(listView.getHandle(), LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(listView.getHandle(), LVM_DELETEALLITEMS, 0, 0);
         const char* const titles[] = {"Name", "Value"};
         listView.setColumns(titles, 2);
         setTitle(version.getFileName().getContents());
@@ -80,7 +81,7 @@ void FileVersionDialog::setTitle(const char* text) {
     }
     char caption[1024];
     std::snprintf(caption, sizeof caption, "%s - FileVersion", text);
-    SetWindowTextA(hwnd, caption);
+    setWindowText(hwnd, caption);
 }
 
 void FileVersionDialog::rescale(int dpi) {

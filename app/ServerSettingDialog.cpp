@@ -5,9 +5,11 @@
 #include "gui/Dpi.h"
 #include "gui/FileChooser.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
 #include "system/win32/WideName.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace ZARN {
@@ -105,10 +107,9 @@ void ServerSettingDialog::setFontHeight(int dpi) {
 
 void ServerSettingDialog::fitLabels() {
     for (Static* label : {&portLabel, &rootLabel}) {
-        char text[64] = "";
-        GetWindowTextA(label->getHandle(), text, sizeof text);
+        const std::string text = windowText(label->getHandle());
         label->setFont(&defaultFont);
-        label->fitToLabel(text);
+        label->fitToLabel(text.c_str());
         label->setFont(&dialogFont);
     }
 }

@@ -11,6 +11,7 @@
 #include "gui/ResourceNames.h"
 #include "gui/RichText.h"
 #include "gui/StatusBar.h"
+#include "gui/WideText.h"
 #include "net/LocalAddresses.h"
 #include "net/SocketCalls.h"
 #include "resource.h"
@@ -35,6 +36,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace ZARN {
 
@@ -59,6 +61,24 @@ const char* const firstStartNotice =
     "Only this computer can connect. To share with others, open Tool > Server Setting and clear "
     "\"This computer only\".\r\n";
 
+// The characters of the view as its positions count them (a line end is one).
+LRESULT characterCount(HWND view) {
+    GETTEXTLENGTHEX query{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    return SendMessageW(view, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query), 0);
+}
+
+// A setting's text in its field: UTF-8, or, when it is none, in the ANSI code page.
+void showInField(View& field, const char* text) {
+    SetWindowTextW(field.getHandle(), widenUtf8OrAnsi(text, std::strlen(text)).c_str());
+}
+
+// The field's text in UTF-8, at most size - 1 characters of it (as GetWindowText cuts it).
+std::string fieldText(View& field, int size) {
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    const int copied = GetWindowTextW(field.getHandle(), text.data(), size);
+    return narrowText(text.c_str(), static_cast<std::size_t>(copied > 0 ? copied : 0));
+}
+
 } // namespace
 
 ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& args)
@@ -74,7 +94,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         Args none;
         logView = new ScrolledRichText(this, "", none);
         logView->setFont(textFont);
-        SendMessageA(logView->getHandle(), EM_EXLIMITTEXT, 0, logLimit);
+        SendMessageW(logView->getHandle(), EM_EXLIMITTEXT, 0, logLimit);
         // Read-only, but white as an editable view: some rich edits grey a read-only one.
         SendMessageW(logView->getHandle(), EM_SETREADONLY, TRUE, 0);
         SendMessageW(logView->getHandle(), EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_WINDOW));
@@ -214,27 +234,30 @@ void ZarnWebServer::setStatusParts(int width) {
     statusParts[0] = width / 4;
     statusParts[1] = -1;
     if (getStatusBar() != nullptr) {
-        SendMessageA(getStatusBar()->getHandle(), SB_SETPARTS, 2,
+        SendMessageW(getStatusBar()->getHandle(), SB_SETPARTS, 2,
                      reinterpret_cast<LPARAM>(statusParts));
     }
 }
 
 void ZarnWebServer::setStatusText(WPARAM part, const char* text) {
     if (getStatusBar() != nullptr) {
-        SendMessageA(getStatusBar()->getHandle(), SB_SETTEXTA, part,
-                     reinterpret_cast<LPARAM>(text));
+        const std::wstring wide = widenUtf8OrAnsi(text, std::strlen(text));
+        SendMessageW(getStatusBar()->getHandle(), SB_SETTEXTW, part,
+                     reinterpret_cast<LPARAM>(wide.c_str()));
     }
 }
 
 // Part 1 of the status bar, drawn raised, with the settings the server runs with; limit is the
 // size of the buffer the text is cut to.
 void ZarnWebServer::showSettingsInStatus(std::size_t limit) {
-    char text[260];
     const int shownPort = listener != nullptr && listener->isListening()
                               ? static_cast<int>(listener->getLocalPort())
                               : static_cast<int>(portNumber);
-    std::snprintf(text, limit < sizeof text ? limit : sizeof text, "PORT: %d  DOCUMENT: %s",
-                  shownPort, documentRootText.getContents());
+    const std::string whole =
+        "PORT: " + std::to_string(shownPort) + "  DOCUMENT: " + documentRootText.getContents();
+    char text[260];
+    std::snprintf(text, limit < sizeof text ? limit : sizeof text, "%s", whole.c_str());
+    dropCutLetter(text, whole.c_str());
     setStatusText(0x0201, text);
 }
 
@@ -316,7 +339,7 @@ int ZarnWebServer::clearLog(Action&) {
 }
 
 int ZarnWebServer::exitApplication(Action&) {
-    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return 0;
 }
 
@@ -358,8 +381,8 @@ void ZarnWebServer::endServing() {
 
 int ZarnWebServer::showServerSetting(Action& action) {
     settingDialog->portField.setInteger(port());
-    SetWindowTextA(settingDialog->rootField.getHandle(), documentRoot().getContents());
-    SetWindowTextA(settingDialog->logField.getHandle(), logFilePath.c_str());
+    showInField(settingDialog->rootField, documentRoot().getContents());
+    showInField(settingDialog->logField, logFilePath.c_str());
     settingDialog->listingBox.setChecked(listFolders());
     settingDialog->localOnlyBox.setChecked(localOnly());
     return settingDialog->popup(action);
@@ -514,16 +537,14 @@ void ZarnWebServer::setIcons() {
 }
 
 int ZarnWebServer::applySettings(Action& action) {
-    char portText[80] = "";
-    GetWindowTextA(settingDialog->portField.getHandle(), portText, sizeof portText);
-    char rootText[260] = "";
-    GetWindowTextA(settingDialog->rootField.getHandle(), rootText, 259);
-    char logText[ServerSettings::rootSize] = "";
-    GetWindowTextA(settingDialog->logField.getHandle(), logText, sizeof logText - 1);
+    const std::string portText = fieldText(settingDialog->portField, 80);
+    const std::string rootText = fieldText(settingDialog->rootField, 259);
+    const std::string logText =
+        fieldText(settingDialog->logField, static_cast<int>(ServerSettings::rootSize) - 1);
     ServerSettings settings(*profile);
-    const char* failure = settings.change(portText, rootText);
+    const char* failure = settings.change(portText.c_str(), rootText.c_str());
     if (failure == nullptr) {
-        failure = settings.changeLogFile(logText);
+        failure = settings.changeLogFile(logText.c_str());
     }
     if (failure != nullptr) {
         showMessage("Error", failure, MB_OK);
@@ -578,7 +599,7 @@ LONG ZarnWebServer::logFontHeight(int dpi) {
 
 void ZarnWebServer::rescale(int dpi) {
     ApplicationView::rescale(dpi);
-    LOGFONTA description = textFont->getLogFont();
+    LOGFONTW description = textFont->getLogFont();
     description.lfHeight = logFontHeight(dpi);
     refont(*textFont, description);
 }
@@ -620,7 +641,7 @@ void ZarnWebServer::appendLog(const char* text) {
         pendingLog.pop_front();
     }
     if (!flushPosted) {
-        flushPosted = PostMessageA(hwnd, logArrived, 0, 0) != 0;
+        flushPosted = PostMessageW(hwnd, logArrived, 0, 0) != 0;
     }
 }
 
@@ -638,7 +659,7 @@ LRESULT ZarnWebServer::flushLog(Event&) {
 }
 
 void ZarnWebServer::listenerEnded() {
-    PostMessageA(hwnd, listenerGone, 0, 0);
+    PostMessageW(hwnd, listenerGone, 0, 0);
 }
 
 // The message may come from a listener that has since been replaced by one that runs.
@@ -715,12 +736,12 @@ void ZarnWebServer::appendToView(const char* text, std::size_t length) {
         length = std::strlen(text);
     }
     HWND view = logView->getHandle();
-    LRESULT current = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+    LRESULT current = SendMessageW(view, WM_GETTEXTLENGTH, 0, 0);
     if (current >= logLimit || current + static_cast<LRESULT>(length) > logLimit) {
         emptyLogView();
     }
     logView->appendText(text);
-    SendMessageA(view, EM_SCROLLCARET, 0, 0);
+    SendMessageW(view, EM_SCROLLCARET, 0, 0);
 }
 
 // Empties the log view from its end, a piece at a time. The same as setting the empty text, but
@@ -729,19 +750,19 @@ void ZarnWebServer::appendToView(const char* text, std::size_t length) {
 void ZarnWebServer::emptyLogView() {
     constexpr LRESULT piece = 16384;
     HWND view = logView->getHandle();
-    LRESULT length = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+    LRESULT length = characterCount(view);
     while (length > 0) {
         const LRESULT from = length > piece ? length - piece : 0;
-        SendMessageA(view, EM_SETSEL, static_cast<WPARAM>(from), length);
-        SendMessageA(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
-        const LRESULT left = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+        SendMessageW(view, EM_SETSEL, static_cast<WPARAM>(from), length);
+        SendMessageW(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+        const LRESULT left = characterCount(view);
         if (left >= length) {
             break; // the control deleted nothing: let it empty itself
         }
         length = left;
     }
     if (length > 0) {
-        SetWindowTextA(view, "");
+        SetWindowTextW(view, L"");
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-#include <cstring>
+#include <cwchar>
 
 namespace ZARN {
 
@@ -37,12 +37,12 @@ void Application::startup(HINSTANCE instance, HINSTANCE previous, const char* li
     viewTable = nullptr;
     applicationView = nullptr;
     InitCommonControls();
-    richEditLibrary = LoadLibraryA("RICHED32.DLL");
+    richEditLibrary = LoadLibraryW(L"RICHED20.DLL");
     INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), 0x0FFF};
     InitCommonControlsEx(&classes);
     socketsStarted = startSockets() == 0;
     if (!socketsStarted) {
-        MessageBoxA(nullptr, "Could not load Windows Sockets DLL.", "ZARN++", MB_ICONERROR);
+        MessageBoxW(nullptr, L"Could not load Windows Sockets DLL.", L"ZARN++", MB_ICONERROR);
     }
 }
 
@@ -69,8 +69,8 @@ Application::~Application() {
 
 int Application::run() {
     MSG message{};
-    // GetMessageA answers -1 on failure: that ends the loop too, rather than spinning on it.
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    // GetMessageW answers -1 on failure: that ends the loop too, rather than spinning on it.
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (translateDialogMessage(message)) {
             continue;
         }
@@ -78,7 +78,7 @@ int Application::run() {
             continue;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }
@@ -88,11 +88,11 @@ namespace {
 // The dialog (a window of the system's dialog class) that window is, or lies in; null for none.
 HWND dialogOf(HWND window) {
     HWND root = GetAncestor(window, GA_ROOT);
-    char className[16] = "";
-    if (root == nullptr || GetClassNameA(root, className, sizeof className) == 0) {
+    wchar_t className[16] = L"";
+    if (root == nullptr || GetClassNameW(root, className, 16) == 0) {
         return nullptr;
     }
-    return std::strcmp(className, "#32770") == 0 ? root : nullptr;
+    return std::wcscmp(className, L"#32770") == 0 ? root : nullptr;
 }
 
 // Enter on a push button that is not the default presses that button, as it does in a dialog
@@ -106,11 +106,11 @@ bool pressFocusedButton(HWND dialog, const MSG& message) {
     if (focus == nullptr || focus != message.hwnd || !IsChild(dialog, focus)) {
         return false;
     }
-    const LRESULT code = SendMessageA(focus, WM_GETDLGCODE, 0, 0);
+    const LRESULT code = SendMessageW(focus, WM_GETDLGCODE, 0, 0);
     if ((code & DLGC_UNDEFPUSHBUTTON) == 0 || GetDlgCtrlID(focus) == IDOK) {
         return false;
     }
-    SendMessageA(focus, BM_CLICK, 0, 0);
+    SendMessageW(focus, BM_CLICK, 0, 0);
     return true;
 }
 
@@ -124,29 +124,29 @@ bool Application::translateDialogMessage(MSG& message) {
         if (pressFocusedButton(dialog, message)) {
             return true;
         }
-        return IsDialogMessageA(dialog, &message) != 0;
+        return IsDialogMessageW(dialog, &message) != 0;
     }
     HWND parent = GetParent(message.hwnd);
     if (parent == nullptr) {
         return false;
     }
-    const LONG style = GetWindowLongA(parent, GWL_STYLE);
-    const LONG exStyle = GetWindowLongA(parent, GWL_EXSTYLE);
+    const LONG style = GetWindowLongW(parent, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(parent, GWL_EXSTYLE);
     if ((style & WS_POPUP) == 0 && (exStyle & WS_EX_CONTROLPARENT) == 0) {
         return false;
     }
-    if (IsDialogMessageA(parent, &message) != 1) {
+    if (IsDialogMessageW(parent, &message) != 1) {
         return false;
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
         if (exStyle & WS_EX_CONTROLPARENT) {
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
         if (style & WS_POPUP) {
             // The control that had the key-down receives a WM_COMMAND naming itself.
             message.message = WM_COMMAND;
             message.lParam = reinterpret_cast<LPARAM>(message.hwnd);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
     return true;

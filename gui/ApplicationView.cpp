@@ -8,6 +8,7 @@
 #include "gui/ResourceNames.h"
 #include "gui/StatusBar.h"
 #include "gui/ToolBar.h"
+#include "system/win32/WideName.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ const char* resourceName(const Args& args, const char* name, const char* fallbac
 RECT keptOnScreen(RECT rect) {
     MONITORINFO info = {};
     info.cbSize = sizeof info;
-    if (!GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) {
+    if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info)) {
         return rect;
     }
     const RECT& work = info.rcWork;
@@ -117,12 +118,12 @@ LRESULT ApplicationView::size(Event& event) {
     int toolHeight = 0;
     int statusHeight = 0;
     if (toolBar != nullptr) {
-        SendMessageA(toolBar->getHandle(), event.getMessage(), event.getWParam(),
+        SendMessageW(toolBar->getHandle(), event.getMessage(), event.getWParam(),
                      event.getLParam());
         toolHeight = toolBar->getHeight();
     }
     if (statusBar != nullptr) {
-        SendMessageA(statusBar->getHandle(), event.getMessage(), event.getWParam(),
+        SendMessageW(statusBar->getHandle(), event.getMessage(), event.getWParam(),
                      event.getLParam());
         statusHeight = outerHeight(statusBar->getHandle());
     }
@@ -139,14 +140,15 @@ int ApplicationView::filterMessage(MSG* message) {
     if (accelerator == nullptr || accelerator->getTable() == nullptr) {
         return 0;
     }
-    return TranslateAcceleratorA(hwnd, accelerator->getTable(), message) != 0 ? 1 : 0;
+    return TranslateAcceleratorW(hwnd, accelerator->getTable(), message) != 0 ? 1 : 0;
 }
 
 int ApplicationView::showMessage(const char* caption, const char* text, UINT type) {
     if (IsIconic(hwnd)) {
         ShowWindow(hwnd, SW_SHOWNORMAL);
     }
-    return MessageBoxA(hwnd, text, caption, type);
+    return MessageBoxW(hwnd, widenUtf8(text != nullptr ? text : "").c_str(),
+                       widenUtf8(caption != nullptr ? caption : "").c_str(), type);
 }
 
 void ApplicationView::restoreGeometry() {

@@ -34,7 +34,7 @@ void CallbackList::call(const char* name, intptr_t window, int reason, Event& ev
     Action action(reason, &event);
     HWND handle = reinterpret_cast<HWND>(window);
     for (CallbackEntry* entry = getFirst(); entry != nullptr; entry = entry->next) {
-        intptr_t windowId = IsWindow(handle) ? GetWindowLongPtrA(handle, GWLP_ID) : 0;
+        intptr_t windowId = IsWindow(handle) ? GetWindowLongPtrW(handle, GWLP_ID) : 0;
         if (entry->name == name && (entry->identifier == window || entry->identifier == windowId)) {
             entry->call(action);
             event.setResult(action.getResult());

@@ -11,11 +11,11 @@ int CheckBox::create(Composite* parentView, const char* name, Args& args) {
 }
 
 bool CheckBox::isChecked() const {
-    return SendMessageA(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void CheckBox::setChecked(bool checked) {
-    SendMessageA(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 } // namespace ZARN

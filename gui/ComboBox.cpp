@@ -3,6 +3,7 @@
 #include "gui/Args.h"
 #include "gui/ListItems.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
 
 namespace ZARN {
 
@@ -64,10 +65,10 @@ void ComboBox::setValues(Args& args) {
     View::setValues(args);
     setStyleFlags(args, comboBoxStyleFlags, 3);
     if (args.find(Names::maxLength, value)) {
-        SendMessageA(hwnd, CB_LIMITTEXT, static_cast<WPARAM>(value), 0);
+        SendMessageW(hwnd, CB_LIMITTEXT, static_cast<WPARAM>(value), 0);
     }
     if (args.find(Names::labelString, value)) {
-        SetWindowTextA(hwnd, reinterpret_cast<const char*>(value));
+        setWindowText(hwnd, reinterpret_cast<const char*>(value));
     }
     ListItems(hwnd, comboBoxMessages).set(args);
 }
@@ -75,9 +76,9 @@ void ComboBox::setValues(Args& args) {
 Dimension ComboBox::getSize() {
     int width = 0, height = 0;
     getWindowSize(width, height);
-    if ((GetWindowLongA(hwnd, GWL_STYLE) & 3) != 0) {
+    if ((GetWindowLongW(hwnd, GWL_STYLE) & 3) != 0) {
         height =
-            static_cast<int>(SendMessageA(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + 2;
+            static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + 2;
     }
     return Dimension(width, height);
 }

@@ -4,6 +4,7 @@
 #include "gui/Dpi.h"
 #include "gui/LayoutManager.h"
 #include "gui/ResourceNames.h"
+#include "system/win32/WideName.h"
 
 #include <algorithm>
 #include <shellapi.h>
@@ -88,13 +89,13 @@ void Composite::completeCreation(Args& args) {
 }
 
 void Composite::createDefaultFont() {
-    LOGFONTA logFont{};
+    LOGFONTW logFont{};
     Font::getSystemMessageFont(logFont, windowDpi);
     defaultFont.createFont(logFont);
     setFont(&defaultFont);
 }
 
-void Composite::refont(Font& target, const LOGFONTA& description) {
+void Composite::refont(Font& target, const LOGFONTW& description) {
     HFONT previous = nullptr;
     if (!target.replaceFont(description, previous)) {
         return;
@@ -115,7 +116,7 @@ void Composite::refont(Font& target, const LOGFONTA& description) {
 }
 
 void Composite::rescale(int dpi) {
-    LOGFONTA logFont{};
+    LOGFONTW logFont{};
     Font::getSystemMessageFont(logFont, dpi);
     refont(defaultFont, logFont);
 }
@@ -384,10 +385,11 @@ void Composite::setValues(Args& args) {
     if (args.find(Names::iconFile, value)) {
         HINSTANCE instance = nullptr;
         getValue(Names::instance, &instance);
-        HICON icon = ExtractIconA(instance, reinterpret_cast<const char*>(value), 0);
-        // ExtractIconA answers 1 for a file that is no executable or icon file.
+        HICON icon =
+            ExtractIconW(instance, widenUtf8(reinterpret_cast<const char*>(value)).c_str(), 0);
+        // ExtractIconW answers 1 for a file that is no executable or icon file.
         if (icon != nullptr && icon != reinterpret_cast<HICON>(1)) {
-            SetClassLongPtrA(hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+            SetClassLongPtrW(hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
             if (windowIcon != nullptr) {
                 DestroyIcon(windowIcon);
             }
@@ -395,7 +397,7 @@ void Composite::setValues(Args& args) {
         }
     }
     if (args.find(Names::windowIcon, value)) {
-        SetClassLongPtrA(hwnd, GCLP_HICON, value);
+        SetClassLongPtrW(hwnd, GCLP_HICON, value);
     }
 }
 

@@ -56,7 +56,7 @@ public:
     void createDefaultFont();
     // Replaces font with one made from description and gives the new one to this composite and
     // to each of its children that showed the old one; then the old one is deleted.
-    void refont(Font& font, const LOGFONTA& description);
+    void refont(Font& font, const LOGFONTW& description);
     // The callback name of a common control notification (NM_CLICK ...), null for other codes.
     static const char* getCommonNotifyName(Event& event);
     // Fits the ranges of the own scroll bars to the extent and the client area.

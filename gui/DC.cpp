@@ -14,7 +14,7 @@ HGDIOBJ DC::select(const Font* font) {
 
 int DC::getCharHeight() const {
     SIZE extent{};
-    if (hdc == nullptr || !GetTextExtentPointA(hdc, "A", 1, &extent)) {
+    if (hdc == nullptr || !GetTextExtentPoint32W(hdc, L"A", 1, &extent)) {
         return 0;
     }
     return extent.cy;

@@ -9,7 +9,7 @@ using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
 // Looked up once: older systems' user32 does not have the call.
 GetDpiForWindowCall dpiForWindowCall() {
     static const GetDpiForWindowCall call = [] {
-        HMODULE user32 = GetModuleHandleA("user32.dll");
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
         FARPROC found = user32 != nullptr ? GetProcAddress(user32, "GetDpiForWindow") : nullptr;
         return reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(found));
     }();

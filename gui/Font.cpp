@@ -3,8 +3,9 @@
 #include "gui/Args.h"
 #include "gui/Dpi.h"
 #include "gui/ResourceNames.h"
+#include "system/win32/WideName.h"
 
-#include <cstdio>
+#include <string>
 
 namespace ZARN {
 
@@ -38,11 +39,11 @@ Font::~Font() {
     }
 }
 
-int Font::createFont(const LOGFONTA& description) {
+int Font::createFont(const LOGFONTW& description) {
     if (handle != nullptr) {
         return 0;
     }
-    HFONT font = CreateFontIndirectA(&description);
+    HFONT font = CreateFontIndirectW(&description);
     if (font == nullptr) {
         return 0;
     }
@@ -50,8 +51,8 @@ int Font::createFont(const LOGFONTA& description) {
     return 1;
 }
 
-bool Font::replaceFont(const LOGFONTA& description, HFONT& previous) {
-    HFONT font = CreateFontIndirectA(&description);
+bool Font::replaceFont(const LOGFONTW& description, HFONT& previous) {
+    HFONT font = CreateFontIndirectW(&description);
     if (font == nullptr) {
         return false;
     }
@@ -65,7 +66,7 @@ LONG Font::pointsToHeight(int points, int dpi) {
 }
 
 void Font::createFromArgs(const Args& args) {
-    logFont = LOGFONTA{};
+    logFont = LOGFONTW{};
     logFont.lfPitchAndFamily = FF_ROMAN | VARIABLE_PITCH;
     logFont.lfOutPrecision = OUT_STROKE_PRECIS;
     logFont.lfClipPrecision = CLIP_STROKE_PRECIS;
@@ -105,23 +106,24 @@ void Font::createFromArgs(const Args& args) {
             logFont.lfPitchAndFamily = lowByte(entry);
         } else if (entry.name == Names::faceName && entry.value != 0) {
             // Cut to the array (31 characters and the NUL), never past it.
-            std::snprintf(logFont.lfFaceName, sizeof logFont.lfFaceName, "%s",
-                          reinterpret_cast<const char*>(entry.value));
+            const std::wstring face = widenUtf8(reinterpret_cast<const char*>(entry.value));
+            const std::size_t copied = face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
+            logFont.lfFaceName[copied] = L'\0';
         }
     }
-    handle = CreateFontIndirectA(&logFont);
+    handle = CreateFontIndirectW(&logFont);
 }
 
-void Font::getSystemMessageFont(LOGFONTA& description) {
-    NONCLIENTMETRICSA metrics{};
-    static_assert(sizeof metrics == 344, "the metrics of Windows Vista and later");
+void Font::getSystemMessageFont(LOGFONTW& description) {
+    NONCLIENTMETRICSW metrics{};
+    static_assert(sizeof metrics == 504, "the metrics of Windows Vista and later");
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         description = metrics.lfMessageFont;
     }
 }
 
-void Font::getSystemMessageFont(LOGFONTA& description, int dpi) {
+void Font::getSystemMessageFont(LOGFONTW& description, int dpi) {
     getSystemMessageFont(description);
     const int systemDpi = getScreenDpi();
     if (dpi != systemDpi) {

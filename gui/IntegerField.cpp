@@ -2,10 +2,13 @@
 
 #include "gui/Args.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
+#include "system/win32/WideName.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ZARN {
 
@@ -28,15 +31,16 @@ int IntegerField::create(Composite* parentView, const char* name, Args& args) {
 void IntegerField::setInteger(int value) {
     char text[80];
     std::snprintf(text, sizeof text, "%d", value);
-    SetWindowTextA(hwnd, text);
+    setWindowText(hwnd, text);
 }
 
 int IntegerField::getInteger() {
-    char text[80] = "";
-    GetWindowTextA(hwnd, text, sizeof text);
+    wchar_t wide[80] = L"";
+    GetWindowTextW(hwnd, wide, 80);
+    const std::string text = narrowText(wide);
     // 64 bits hold every int and saturate far beyond; the clamp keeps 30 typed digits from
     // wrapping into a number the user never entered.
-    const long long value = std::strtoll(text, nullptr, 10);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
     if (value > INT_MAX) {
         return INT_MAX;
     }

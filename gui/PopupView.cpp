@@ -9,7 +9,7 @@
 #include "gui/ResourceNames.h"
 #include "gui/Text.h"
 
-#include <cstring>
+#include <cwchar>
 #include <memory>
 
 namespace ZARN {
@@ -21,20 +21,20 @@ constexpr intptr_t dialogClassAtom = 32770;
 
 // The wrapper whose callback table names the notifications of a window of this class.
 std::unique_ptr<View> wrapperOf(HWND child) {
-    char className[128] = "";
-    if (child == nullptr || GetClassNameA(child, className, sizeof className) == 0) {
+    wchar_t className[128] = L"";
+    if (child == nullptr || GetClassNameW(child, className, 128) == 0) {
         return nullptr;
     }
-    if (std::strcmp(className, "Button") == 0) {
+    if (std::wcscmp(className, L"Button") == 0) {
         return std::make_unique<Button>(nullptr, child);
     }
-    if (std::strcmp(className, "Edit") == 0) {
+    if (std::wcscmp(className, L"Edit") == 0) {
         return std::make_unique<Text>(nullptr, child);
     }
-    if (std::strcmp(className, "ListBox") == 0) {
+    if (std::wcscmp(className, L"ListBox") == 0) {
         return std::make_unique<ListBox>(nullptr, child);
     }
-    if (std::strcmp(className, "ComboBox") == 0) {
+    if (std::wcscmp(className, L"ComboBox") == 0) {
         return std::make_unique<ComboBox>(nullptr, child);
     }
     return nullptr;
@@ -63,7 +63,7 @@ void PopupView::completePopup() {
     addEventHandler(WM_CLOSE, this, &PopupView::popdown);
     if (hwnd != nullptr) {
         // From now on the dialog class hands every message of the popup to the toolkit first.
-        SetWindowLongPtrA(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&popupDialogProc));
+        SetWindowLongPtrW(hwnd, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(&popupDialogProc));
     }
 }
 
@@ -118,7 +118,7 @@ LRESULT PopupView::popdown(Event& event) {
 int PopupView::placeAndShow(int x, int y, int width, int height) {
     // Enter presses the button with id IDOK, also after Tab has passed other push buttons.
     if (GetDlgItem(hwnd, IDOK) != nullptr) {
-        SendMessageA(hwnd, DM_SETDEFID, IDOK, 0);
+        SendMessageW(hwnd, DM_SETDEFID, IDOK, 0);
     }
     reshape(x, y, width, height, TRUE);
     BringWindowToTop(hwnd);
@@ -173,7 +173,7 @@ void PopupView::relayout() {
     getClientRect(rect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
-    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
+    SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
                  static_cast<LPARAM>((static_cast<uint32_t>(height) << 16) |
                                      (static_cast<uint32_t>(width) & 0xFFFF)));
 }

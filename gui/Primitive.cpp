@@ -4,8 +4,9 @@
 #include "gui/DC.h"
 #include "gui/Font.h"
 #include "gui/ResourceNames.h"
+#include "system/win32/WideName.h"
 
-#include <cstring>
+#include <string>
 
 namespace ZARN {
 
@@ -20,11 +21,11 @@ Primitive::Primitive(Composite* parentView, const char* name, Args& args)
 
 Primitive::~Primitive() {
     // The view leaves the view table before its window is destroyed, so from then on
-    // viewWindowProc would hand the control's last messages to DefWindowProcA and the control
+    // viewWindowProc would hand the control's last messages to DefWindowProcW and the control
     // could not free what it holds. Its own procedure gets them instead.
     if (subclassProc != nullptr && IsWindow(hwnd) &&
-        GetWindowLongPtrA(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc)) {
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedProc));
+        GetWindowLongPtrW(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(subclassProc)) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedProc));
     }
 }
 
@@ -34,7 +35,7 @@ Args& Primitive::addDefaults(Args& args) {
 
 LRESULT Primitive::defaultProc(Event& event) {
     if (savedProc != nullptr) {
-        return CallWindowProcA(savedProc, hwnd, event.getMessage(), event.getWParam(),
+        return CallWindowProcW(savedProc, hwnd, event.getMessage(), event.getWParam(),
                                event.getLParam());
     }
     return View::defaultProc(event);
@@ -58,13 +59,13 @@ int Primitive::disableOnAction(Action&) {
 }
 
 void Primitive::subclass() {
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
     if (subclassProc != nullptr) {
         return;
     }
     subclassProc = viewWindowProc;
     savedProc = current;
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclassProc));
 }
 
 void Primitive::fitToLabel(const char* text) {
@@ -74,7 +75,8 @@ void Primitive::fitToLabel(const char* text) {
     ClientDC dc(this);
     HGDIOBJ previous = dc.select(font);
     SIZE extent{};
-    GetTextExtentPointA(dc.getHdc(), text, static_cast<int>(std::strlen(text)), &extent);
+    const std::wstring wide = widenUtf8(text);
+    GetTextExtentPoint32W(dc.getHdc(), wide.c_str(), static_cast<int>(wide.size()), &extent);
     int x = 0, y = 0;
     getLocation(x, y);
     const int height = dc.getCharHeight();
@@ -109,9 +111,9 @@ void Primitive::fitToCreationLabel(const char* name, const Args& args) {
 }
 
 Dimension Primitive::fitToWindowText() {
-    char text[256] = "";
-    GetWindowTextA(hwnd, text, sizeof text);
-    fitToLabel(text);
+    wchar_t text[256] = L"";
+    GetWindowTextW(hwnd, text, 256);
+    fitToLabel(narrowText(text).c_str());
     int width = 0, height = 0;
     getWindowSize(width, height);
     return Dimension(width, height);

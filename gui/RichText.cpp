@@ -26,7 +26,7 @@ RichText::RichText(Composite* parentView, const char* name, Args& args)
 Args& RichText::addDefaults(Args& args) {
     return args.set(Names::exStyle, WS_EX_CLIENTEDGE)
         .set(Names::predefined, 1)
-        .set(Names::className, "RICHEDIT");
+        .set(Names::className, "RichEdit20W");
 }
 
 int RichText::create(Composite* parentView, const char* name, Args& args) {
@@ -46,7 +46,7 @@ const CallbackRow* RichText::getCallbackTable(int& rows) {
 
 void RichText::selectAt(LRESULT position) {
     CHARRANGE range{static_cast<LONG>(position), static_cast<LONG>(position)};
-    SendMessageA(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    SendMessageW(hwnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
 }
 
 ScrolledRichText::ScrolledRichText(Composite* parentView, const char* name, Args& args)

@@ -3,8 +3,10 @@
 
 namespace ZARN {
 
-// A rich edit control of version 1.0 (the "RICHEDIT" class of the library the application
-// loads at start-up), with the text view's value, style names and appending.
+// A Unicode rich edit control of version 2.0 (the "RichEdit20W" class of RICHED20.DLL, which
+// the application loads at start-up), with the text view's value, style names and appending.
+// Its text positions count a line end as one character, its WM_GETTEXT and WM_GETTEXTLENGTH as
+// CR LF.
 class RichText : public Text {
 public:
     RichText() = default;

@@ -3,9 +3,13 @@
 #include "gui/Args.h"
 #include "gui/CallbackList.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
+#include "system/win32/WideName.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace ZARN {
 
@@ -57,28 +61,29 @@ void Text::setValues(Args& args) {
     setStyleFlags(args, editStyleFlags, 7);
     intptr_t value = 0;
     if (args.find(Names::value, value)) {
-        SetWindowTextA(hwnd, reinterpret_cast<const char*>(value));
+        setWindowText(hwnd, reinterpret_cast<const char*>(value));
     }
 }
 
 void Text::selectAt(LRESULT position) {
-    SendMessageA(hwnd, EM_SETSEL, static_cast<WPARAM>(position), position);
+    SendMessageW(hwnd, EM_SETSEL, static_cast<WPARAM>(position), position);
 }
 
 void Text::insertAtEnd(const char* text) {
-    selectAt(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
-    SendMessageA(hwnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(text));
+    selectAt(SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0));
+    const std::wstring wide = widenUtf8OrAnsi(text, text != nullptr ? std::strlen(text) : 0);
+    SendMessageW(hwnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void Text::appendText(const char* text) {
     insertAtEnd(text);
-    SendMessageA(hwnd, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
 }
 
 void Text::appendLine(const char* text) {
     insertAtEnd(text);
     insertAtEnd("\r\n");
-    SendMessageA(hwnd, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(hwnd, WM_SETREDRAW, TRUE, 0);
 }
 
 void Text::appendFormat(const char* format, ...) {
@@ -94,10 +99,11 @@ void Text::appendFormat(const char* format, ...) {
 }
 
 void Text::activateWithText(const CallbackEntry& entry, Event& event, int bufferSize) {
-    char text[256] = "";
-    GetWindowTextA(hwnd, text, bufferSize < 256 ? bufferSize : 256);
+    wchar_t wide[256] = L"";
+    GetWindowTextW(hwnd, wide, bufferSize < 256 ? bufferSize : 256);
+    const std::string text = narrowText(wide);
     Action action(0, &event);
-    action.setData(reinterpret_cast<intptr_t>(text));
+    action.setData(reinterpret_cast<intptr_t>(text.c_str()));
     entry.invoke(action);
 }
 

@@ -23,6 +23,8 @@ public:
     void getValues(Args& args) override;
     void setValues(Args& args) override;
 
+    // The appended texts are UTF-8; bytes that are not are taken in the ANSI code page (see
+    // widenUtf8OrAnsi).
     // The text, then CR LF.
     virtual void appendLine(const char* text);
     virtual void appendText(const char* text);
@@ -36,14 +38,15 @@ public:
 protected:
     // Puts the caret at position, with nothing selected.
     virtual void selectAt(LRESULT position);
-    // Calls the entry with an action whose data is the window text, read into a buffer of
-    // bufferSize bytes (at most 256) that lives only during the call.
+    // Calls the entry with an action whose data is the window text in UTF-8, at most
+    // bufferSize - 1 characters of it (bufferSize at most 256), in a buffer that lives only during
+    // the call.
     void activateWithText(const CallbackEntry& entry, Event& event, int bufferSize);
 
     // Makes the field take its keyboard input: limit characters at most, every character and
     // command message through the field's filterKey first.
     template <class Field> void filterKeysWith(Field* field, const char* name, int limit) {
-        SendMessageA(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+        SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
         subclass();
         addEventHandler(WM_CHAR, field, &Field::filterKey);
         addEventHandler(WM_COMMAND, field, &Field::filterKey);

@@ -66,7 +66,7 @@ void TextField::setValues(Args& args) {
         dataType = static_cast<int32_t>(value);
         const int limit = limitOf(value);
         if (limit > 0) {
-            SendMessageA(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+            SendMessageW(hwnd, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
         }
     }
 }

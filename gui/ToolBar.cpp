@@ -58,13 +58,13 @@ int ToolBar::create(Composite* parentView, const char* name, Args& args) {
 
 void ToolBar::prepare(Args& args) {
     // The record size of this build (20 bytes on 32-bit Windows).
-    SendMessageA(hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    SendMessageW(hwnd, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     ToolBar::setValues(args);
 }
 
 const CallbackRow* ToolBar::getCallbackTable(int& rows) {
     static const CallbackRow table[] = {
-        {Names::getButtonInfoCallback, notificationCode(TBN_GETBUTTONINFOA)},
+        {Names::getButtonInfoCallback, notificationCode(TBN_GETBUTTONINFOW)},
         {Names::beginDragCallback, notificationCode(TBN_BEGINDRAG)},
         {Names::endDragCallback, notificationCode(TBN_ENDDRAG)},
         {Names::beginAdjustCallback, notificationCode(TBN_BEGINADJUST)},
@@ -83,17 +83,17 @@ void ToolBar::setValues(Args& args) {
     const intptr_t bitmap = args.get(Names::toolBarBitmapID);
     TBADDBITMAP images{};
     if (bitmap != 0 && bitmap != 1) {
-        images.hInst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
+        images.hInst = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
         images.nID = static_cast<UINT_PTR>(bitmap);
-        SendMessageA(hwnd, TB_ADDBITMAP, static_cast<WPARAM>(args.get(Names::numBitmaps)),
+        SendMessageW(hwnd, TB_ADDBITMAP, static_cast<WPARAM>(args.get(Names::numBitmaps)),
                      reinterpret_cast<LPARAM>(&images));
         return;
     }
     // IDB_STD_SMALL_COLOR is 0 and IDB_STD_LARGE_COLOR 1.
     images.hInst = HINST_COMMCTRL;
     images.nID = static_cast<UINT_PTR>(bitmap);
-    SendMessageA(hwnd, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&images));
-    SendMessageA(hwnd, TB_ADDBUTTONSA, 17, reinterpret_cast<LPARAM>(defaultToolBarButtons));
+    SendMessageW(hwnd, TB_ADDBITMAP, 15, reinterpret_cast<LPARAM>(&images));
+    SendMessageW(hwnd, TB_ADDBUTTONSW, 17, reinterpret_cast<LPARAM>(defaultToolBarButtons));
 }
 
 int ToolBar::getHeight() {

@@ -7,6 +7,10 @@
 #include "gui/Font.h"
 #include "gui/Guard.h"
 #include "gui/ResourceNames.h"
+#include "gui/WideText.h"
+#include "system/win32/WideName.h"
+
+#include <cstring>
 
 namespace ZARN {
 
@@ -40,7 +44,7 @@ View::View(Composite* parentView, const char* name, Args& args) {
 
 View::~View() {
     // Leave the table before the window goes: the messages DestroyWindow sends now (WM_DESTROY,
-    // WM_NCDESTROY, the children's notifications) then find no view and go to DefWindowProcA,
+    // WM_NCDESTROY, the children's notifications) then find no view and go to DefWindowProcW,
     // instead of reaching handlers and overrides of derived parts that are already destroyed.
     if (Application::viewTable != nullptr) {
         Application::viewTable->remove(tableKey(hwnd));
@@ -56,7 +60,7 @@ LRESULT View::destroy(Event&) {
 }
 
 LRESULT View::defaultProc(Event& event) {
-    return DefWindowProcA(hwnd, event.getMessage(), event.getWParam(), event.getLParam());
+    return DefWindowProcW(hwnd, event.getMessage(), event.getWParam(), event.getLParam());
 }
 
 void View::addCallback(const char* name, CallbackMember member, int data) {
@@ -99,17 +103,19 @@ int View::create(Composite* parentView, const char* name, Args& args) {
         parentFont = parent->getFont();
         fontHandle = parentFont != nullptr ? parentFont->getFont() : nullptr;
     }
-    const LPCSTR classText = reinterpret_cast<LPCSTR>(className);
-    HWND window = CreateWindowExA(static_cast<DWORD>(args.get(Names::exStyle)), classText, name,
-                                  static_cast<DWORD>(args.get(Names::style)),
-                                  intOf(args.get(Names::x)), intOf(args.get(Names::y)),
-                                  intOf(args.get(Names::width)), intOf(args.get(Names::height)),
-                                  parentWindow, nullptr, Application::instanceHandle,
-                                  reinterpret_cast<LPVOID>(args.get(Names::param)));
+    const auto classText = reinterpret_cast<const char*>(className);
+    const WideName wideClass(classText);
+    const std::wstring caption = widenUtf8(name != nullptr ? name : "");
+    HWND window = CreateWindowExW(
+        static_cast<DWORD>(args.get(Names::exStyle)), wideClass.get(),
+        name != nullptr ? caption.c_str() : nullptr, static_cast<DWORD>(args.get(Names::style)),
+        intOf(args.get(Names::x)), intOf(args.get(Names::y)), intOf(args.get(Names::width)),
+        intOf(args.get(Names::height)), parentWindow, nullptr, Application::instanceHandle,
+        reinterpret_cast<LPVOID>(args.get(Names::param)));
     if (window == nullptr) {
         // An atom is no text to show as the caption.
-        MessageBoxA(nullptr, "ZARN++: Failed to CreateWindow",
-                    IS_INTRESOURCE(classText) ? "ZARN++" : classText, MB_OK);
+        MessageBoxW(nullptr, L"ZARN++: Failed to CreateWindow",
+                    IS_INTRESOURCE(classText) ? L"ZARN++" : wideClass.get(), MB_OK);
         return 0;
     }
     hwnd = window;
@@ -118,7 +124,7 @@ int View::create(Composite* parentView, const char* name, Args& args) {
     }
     setId(intOf(args.get(Names::id)));
     if (fontHandle != nullptr && args.get(Names::useDefaultFont) != 0) {
-        SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), TRUE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(fontHandle), TRUE);
         setFont(parentFont);
     }
     if (parent == nullptr) {
@@ -169,9 +175,9 @@ const char* View::getCallbackName(Event& event) {
 void View::getValues(Args& args) {
     int x = 0, y = 0, width = 0, height = 0;
     getGeometry(x, y, width, height);
-    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(hwnd, GWLP_HINSTANCE));
-    const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-    const LONG exStyle = GetWindowLongA(hwnd, GWL_EXSTYLE);
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(hwnd, GWLP_HINSTANCE));
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    const LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
     for (int i = 0; i < args.getCount(); ++i) {
         const Arg& entry = args.getEntry(i);
         if (entry.name == Names::style) {
@@ -220,19 +226,19 @@ void View::setValues(Args& args) {
         ((changed && width != CW_USEDEFAULT) || height != CW_USEDEFAULT)) {
         reshape(x, y, width, height, TRUE);
     }
-    LONG style = GetWindowLongA(hwnd, GWL_STYLE);
-    LONG exStyle = GetWindowLongA(hwnd, GWL_EXSTYLE);
+    LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+    LONG exStyle = GetWindowLongW(hwnd, GWL_EXSTYLE);
     intptr_t value = 0;
     if (args.find(Names::group, value)) {
         style = value != 0 ? (style | WS_GROUP) : (style & ~WS_GROUP);
-        SetWindowLongA(hwnd, GWL_STYLE, style);
+        SetWindowLongW(hwnd, GWL_STYLE, style);
     }
     if (args.find(Names::acceptFiles, value)) {
         exStyle = value != 0 ? (exStyle | WS_EX_ACCEPTFILES) : (exStyle & ~WS_EX_ACCEPTFILES);
-        SetWindowLongA(hwnd, GWL_EXSTYLE, exStyle);
+        SetWindowLongW(hwnd, GWL_EXSTYLE, exStyle);
     }
     if (args.find(Names::labelString, value)) {
-        SetWindowTextA(hwnd, reinterpret_cast<const char*>(value));
+        setWindowText(hwnd, reinterpret_cast<const char*>(value));
     }
     if (args.find(Names::id, value)) {
         setId(intOf(value));
@@ -241,8 +247,8 @@ void View::setValues(Args& args) {
 
 void View::setId(int32_t value) {
     id = value;
-    if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
-        SetWindowLongPtrA(hwnd, GWLP_ID, value);
+    if ((GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
+        SetWindowLongPtrW(hwnd, GWLP_ID, value);
     }
 }
 
@@ -264,11 +270,9 @@ void View::attachWindow(HWND window) {
 }
 
 char* View::copyWindowText(HWND window) {
-    const int length = GetWindowTextLengthA(window);
-    const int size = (length < 0 ? 0 : length) + 1;
-    char* text = new char[static_cast<size_t>(size)];
-    text[0] = '\0';
-    GetWindowTextA(window, text, size);
+    const std::string utf8 = windowText(window);
+    char* text = new char[utf8.size() + 1];
+    std::memcpy(text, utf8.c_str(), utf8.size() + 1);
     return text;
 }
 
@@ -320,7 +324,7 @@ void View::resize(int width, int height) {
 void View::setFont(Font* value) {
     font = value;
     if (font != nullptr) {
-        SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font->getFont()), TRUE);
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font->getFont()), TRUE);
     }
 }
 
@@ -332,18 +336,18 @@ void View::getValue(const char* name, void* location) {
 
 void View::setStyleFlags(Args& args, const StyleFlag* table, int rows) {
     for (int i = 0; i < rows; ++i) {
-        LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+        LONG style = GetWindowLongW(hwnd, GWL_STYLE);
         intptr_t value = 0;
         if (args.find(table[i].name, value)) {
             const LONG bit = static_cast<LONG>(table[i].flag);
             style = value != 0 ? (style | bit) : (style & ~bit);
-            SetWindowLongA(hwnd, GWL_STYLE, style);
+            SetWindowLongW(hwnd, GWL_STYLE, style);
         }
     }
 }
 
 void View::getStyleFlags(Args& args, const StyleFlag* table, int rows) {
-    const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+    const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
     for (int i = 0; i < rows; ++i) {
         intptr_t location = 0;
         if (args.find(table[i].name, location) && location != 0) {
@@ -354,22 +358,22 @@ void View::getStyleFlags(Args& args, const StyleFlag* table, int rows) {
 }
 
 int View::registerWindowClass(Args& args) {
-    const auto className = reinterpret_cast<LPCSTR>(args.get(Names::className));
-    WNDCLASSA existing{};
-    if (GetClassInfoA(Application::instanceHandle, className, &existing)) {
+    const WideName className(reinterpret_cast<const char*>(args.get(Names::className)));
+    WNDCLASSW existing{};
+    if (GetClassInfoW(Application::instanceHandle, className.get(), &existing)) {
         return 1;
     }
     if (Application::previousInstance != nullptr) {
         return 0;
     }
-    WNDCLASSA windowClass{};
+    WNDCLASSW windowClass{};
     windowClass.style = Application::defaultClassStyle;
     windowClass.lpfnWndProc = viewWindowProc;
     windowClass.hInstance = Application::instanceHandle;
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = className;
+    windowClass.lpszClassName = className.get();
     // A name that is present overrides, even with the value 0.
     intptr_t value = 0;
     if (args.find(Names::classStyle, value)) {
@@ -393,7 +397,7 @@ int View::registerWindowClass(Args& args) {
     if (args.find(Names::cursor, value)) {
         windowClass.hCursor = reinterpret_cast<HCURSOR>(value);
     }
-    return RegisterClassA(&windowClass);
+    return RegisterClassW(&windowClass);
 }
 
 LRESULT CALLBACK View::viewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -404,7 +408,7 @@ LRESULT CALLBACK View::viewWindowProc(HWND window, UINT message, WPARAM wParam, 
             return view->dispatch(event);
         });
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 View* View::findView(HWND window) {

@@ -28,7 +28,8 @@ constexpr int notificationCode(UINT code) {
 
 // The base of every window of the toolkit: one View per Win32 window, built from an argument
 // list, found again through the process-wide view table by its window handle, and wired to
-// member functions by message number (handlers) and by name (callbacks).
+// member functions by message number (handlers) and by name (callbacks). Every window is a
+// Unicode window; the texts that views take and give (names, labels, values) are UTF-8.
 class View : public Window, public Layoutable {
 public:
     View() = default;
@@ -123,7 +124,8 @@ protected:
     void attachWindow(HWND window);
     // Writes an int answer of getValues to the variable the entry points to.
     static void storeAnswer(const Arg& entry, int value);
-    // A copy of the window's text in a new array, which the caller deletes with delete[].
+    // A copy of the window's text in UTF-8 in a new array, which the caller deletes with
+    // delete[].
     static char* copyWindowText(HWND window);
 
     Composite* parent = nullptr;

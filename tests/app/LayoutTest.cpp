@@ -266,7 +266,7 @@ TEST_F(Layout, DialogsMovedToAScreenOfAnotherResolutionGrowTheirFontsAndStayUncl
 }
 
 TEST_F(Layout, MainWindowMovedToAScreenOfTwiceTheResolutionDoublesItsLogFont) {
-    HWND log = findChild(window, {0, "RichEdit"});
+    HWND log = findChild(window, {0, "RichEdit20W"});
     ASSERT_NE(log, nullptr);
     // The log's default character format, in twips of the screen it is measured on.
     auto logFontTwips = [log] {

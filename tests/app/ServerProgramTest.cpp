@@ -113,8 +113,7 @@ void ServerProgramTest::launch() {
     window = waitForTopLevelWindow(
         {program.getProcessId(), "ApplicationView", "ZarnWebServer", true}, timeoutMs);
     ASSERT_NE(window, nullptr);
-    // Class names compare as the system compares them: Wine registers "RICHEDIT".
-    log = findChild(window, {0, "RichEdit"});
+    log = findChild(window, {0, "RichEdit20W"});
     status = findChild(window, {0, STATUSCLASSNAMEA});
     ASSERT_NE(log, nullptr);
     ASSERT_NE(status, nullptr);

@@ -352,10 +352,10 @@ TEST(Composite, TheDefaultFontIsTheSystemMessageFont) {
     Frame frame;
     ASSERT_NE(frame.view->getDefaultFont().getFont(), nullptr);
     EXPECT_EQ(frame.view->getFont(), &frame.view->getDefaultFont());
-    LOGFONTA system{};
+    LOGFONTW system{};
     Font::getSystemMessageFont(system);
-    LOGFONTA actual{};
-    ASSERT_GT(GetObjectA(frame.view->getDefaultFont().getFont(), sizeof actual, &actual), 0);
+    LOGFONTW actual{};
+    ASSERT_GT(GetObjectW(frame.view->getDefaultFont().getFont(), sizeof actual, &actual), 0);
     EXPECT_EQ(actual.lfHeight, system.lfHeight);
     EXPECT_STREQ(actual.lfFaceName, system.lfFaceName);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "GuiTest.h"
+#include "system/win32/WideName.h"
 
 #include <memory>
 #include <string>
@@ -29,10 +30,16 @@ public:
     std::vector<std::string> texts;
 };
 
-inline std::string windowText(HWND window) {
-    char text[1024] = "";
-    GetWindowTextA(window, text, sizeof text);
+// The window's text as the wide API gives it.
+inline std::wstring wideText(HWND window) {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(window, text, 1024);
     return text;
+}
+
+// The same in UTF-8, the toolkit's texts.
+inline std::string windowText(HWND window) {
+    return narrowText(wideText(window).c_str());
 }
 
 inline SIZE windowSize(HWND window) {
@@ -47,8 +54,9 @@ inline SIZE labelSize(const char* text, HFONT font) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{}, letter{};
-    GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &extent);
-    GetTextExtentPoint32A(dc, "A", 1, &letter);
+    const std::wstring wide = widenUtf8(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+    GetTextExtentPoint32W(dc, L"A", 1, &letter);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return SIZE{extent.cx + 2 * letter.cy, letter.cy + 10};

@@ -20,9 +20,9 @@ int screenDpi() {
     return dpi;
 }
 
-LOGFONTA describe(const Font& font) {
-    LOGFONTA actual{};
-    EXPECT_GT(GetObjectA(font.getFont(), sizeof actual, &actual), 0);
+LOGFONTW describe(const Font& font) {
+    LOGFONTW actual{};
+    EXPECT_GT(GetObjectW(font.getFont(), sizeof actual, &actual), 0);
     return actual;
 }
 
@@ -33,7 +33,7 @@ TEST(Font, AHeightAloneGivesANormalProportionalRomanFont) {
     args.set(Names::height, -12);
     Font font(args);
     ASSERT_NE(font.getFont(), nullptr);
-    const LOGFONTA actual = describe(font);
+    const LOGFONTW actual = describe(font);
     EXPECT_EQ(actual.lfHeight, -12);
     EXPECT_EQ(actual.lfWeight, FW_NORMAL);
     EXPECT_EQ(actual.lfPitchAndFamily, FF_ROMAN | VARIABLE_PITCH);
@@ -41,7 +41,7 @@ TEST(Font, AHeightAloneGivesANormalProportionalRomanFont) {
     EXPECT_EQ(actual.lfOutPrecision, OUT_STROKE_PRECIS);
     EXPECT_EQ(actual.lfClipPrecision, CLIP_STROKE_PRECIS);
     EXPECT_EQ(actual.lfQuality, DRAFT_QUALITY);
-    EXPECT_STREQ(actual.lfFaceName, "");
+    EXPECT_STREQ(actual.lfFaceName, L"");
     EXPECT_STREQ(font.getName(), "");
 }
 
@@ -84,7 +84,7 @@ TEST(Font, EveryAttributeNameSetsItsMember) {
     args.set(Names::quality, PROOF_QUALITY).set(Names::pitchAndFamily, FF_SWISS);
     args.set(Names::faceName, "Tahoma").set(Names::x, 3); // x is no font name
     Font font(args);
-    const LOGFONTA& d = font.getLogFont();
+    const LOGFONTW& d = font.getLogFont();
     EXPECT_EQ(d.lfWidth, 7);
     EXPECT_EQ(d.lfWeight, FW_BOLD);
     EXPECT_EQ(d.lfItalic, 1); // the low byte
@@ -97,24 +97,43 @@ TEST(Font, EveryAttributeNameSetsItsMember) {
     EXPECT_EQ(d.lfClipPrecision, CLIP_DEFAULT_PRECIS);
     EXPECT_EQ(d.lfQuality, PROOF_QUALITY);
     EXPECT_EQ(d.lfPitchAndFamily, FF_SWISS);
-    EXPECT_STREQ(d.lfFaceName, "Tahoma");
+    EXPECT_STREQ(d.lfFaceName, L"Tahoma");
     EXPECT_NE(font.getFont(), nullptr);
 }
 
 TEST(Font, ALongFaceNameIsCutToThirtyOneCharacters) {
     const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
     ASSERT_EQ(forty.size(), 40u);
+    const std::wstring wideForty(forty.begin(), forty.end());
     // Guard bytes behind the Args' text show that the copy stops at the array.
     Args args;
     args.set(Names::faceName, forty.c_str()).set(Names::height, -11);
     Font font(args);
-    EXPECT_EQ(std::string(font.getLogFont().lfFaceName), forty.substr(0, 31));
+    EXPECT_EQ(std::wstring(font.getLogFont().lfFaceName), wideForty.substr(0, 31));
     EXPECT_EQ(font.getLogFont().lfHeight, -11);
-    EXPECT_EQ(std::string(describe(font).lfFaceName), forty.substr(0, 31));
+    EXPECT_EQ(std::wstring(describe(font).lfFaceName), wideForty.substr(0, 31));
+}
+
+TEST(Font, AFaceNameIsUtf8) {
+    const struct {
+        const char* utf8;
+        const wchar_t* letters;
+    } cases[] = {
+        {"Tahoma", L"Tahoma"},
+        {"\xEF\xBC\xAD\xEF\xBC\xB3 \xE3\x82\xB4\xE3\x82\xB7\xE3\x83\x83\xE3\x82\xAF",
+         L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF"},
+        {"Caf\xC3\xA9", L"Caf\xE9"},
+    };
+    for (const auto& c : cases) {
+        Args args;
+        args.set(Names::faceName, c.utf8);
+        Font font(args);
+        EXPECT_STREQ(font.getLogFont().lfFaceName, c.letters) << c.utf8;
+    }
 }
 
 TEST(Font, AMessageFontStartsFromTheSystemFontAndTakesItsHandleOnce) {
-    LOGFONTA system{};
+    LOGFONTW system{};
     Font::getSystemMessageFont(system);
     MessageFont font;
     EXPECT_EQ(font.getFont(), nullptr);
@@ -124,7 +143,7 @@ TEST(Font, AMessageFontStartsFromTheSystemFontAndTakesItsHandleOnce) {
     font.messageLogFont.lfHeight = -MulDiv(9, screenDpi(), 72);
     ASSERT_EQ(font.createFont(font.messageLogFont), 1);
     const HFONT first = font.getFont();
-    const LOGFONTA actual = describe(font);
+    const LOGFONTW actual = describe(font);
     EXPECT_EQ(actual.lfHeight, font.messageLogFont.lfHeight);
     EXPECT_STREQ(actual.lfFaceName, system.lfFaceName);
     // The handle views were given is never swapped behind their backs.

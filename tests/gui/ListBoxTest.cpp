@@ -18,11 +18,11 @@ using Items = std::vector<std::string>;
 
 Items itemsOf(HWND window, UINT count, UINT text) {
     Items items;
-    const int n = static_cast<int>(SendMessageA(window, count, 0, 0));
+    const int n = static_cast<int>(SendMessageW(window, count, 0, 0));
     for (int i = 0; i < n; ++i) {
-        char buffer[256] = "";
-        SendMessageA(window, text, i, reinterpret_cast<LPARAM>(buffer));
-        items.emplace_back(buffer);
+        wchar_t buffer[256] = L"";
+        SendMessageW(window, text, i, reinterpret_cast<LPARAM>(buffer));
+        items.push_back(narrowText(buffer));
     }
     return items;
 }

@@ -13,13 +13,13 @@ using namespace ZARN::test;
 namespace {
 
 std::string cell(HWND list, int item, int subItem) {
-    char text[128] = "";
-    LVITEMA query{};
+    wchar_t text[128] = L"";
+    LVITEMW query{};
     query.iSubItem = subItem;
     query.pszText = text;
-    query.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, item, reinterpret_cast<LPARAM>(&query));
-    return text;
+    query.cchTextMax = 128;
+    SendMessageW(list, LVM_GETITEMTEXTW, item, reinterpret_cast<LPARAM>(&query));
+    return narrowText(text);
 }
 
 int columnCount(HWND list) {
@@ -96,8 +96,8 @@ TEST(ListView, TheEndOfALabelEditIsTheEnableEditCallback) {
     Report report;
     Recorder ended;
     report.list.addCallback(Names::enableEditCallback, &ended, &Recorder::record);
-    NMLVDISPINFOA info{};
-    info.hdr = NMHDR{report.handle(), 0, LVN_ENDLABELEDITA};
-    SendMessageA(report.frame.handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    NMLVDISPINFOW info{};
+    info.hdr = NMHDR{report.handle(), 0, LVN_ENDLABELEDITW};
+    SendMessageW(report.frame.handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(ended.calls.size(), 1u);
 }

@@ -42,7 +42,7 @@ TEST(PopupView, IsAHiddenDialogOwnedByItsParentAndDrivenByTheToolkit) {
         const DWORD style = static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
         EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU), WS_POPUP | WS_CAPTION | WS_SYSMENU);
         EXPECT_EQ(GetWindow(window, GW_OWNER), frame.handle());
-        EXPECT_EQ(GetWindowLongPtrA(window, DWLP_DLGPROC),
+        EXPECT_EQ(GetWindowLongPtrW(window, DWLP_DLGPROC),
                   reinterpret_cast<LONG_PTR>(&PopupView::popupDialogProc));
     }
     EXPECT_EQ(created.getId(), 77);

@@ -171,15 +171,15 @@ TEST(Primitive, AnAttachedWrapperHidesTheViewOfItsWindowOnlyWhileItLives) {
 
 TEST(Primitive, SubclassInstallsTheToolkitProcedureOnceAndGivesTheOwnOneBack) {
     ControlFrame frame;
-    HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 80, 20, frame.handle(), nullptr,
+    HWND edit = CreateWindowExW(0, L"Edit", L"", WS_CHILD, 0, 0, 80, 20, frame.handle(), nullptr,
                                 Application::instanceHandle, nullptr);
     ASSERT_NE(edit, nullptr);
-    const LONG_PTR own = GetWindowLongPtrA(edit, GWLP_WNDPROC);
+    const LONG_PTR own = GetWindowLongPtrW(edit, GWLP_WNDPROC);
     {
         EditPrimitive view(frame.get(), edit);
         view.subclass();
         view.subclass();
-        EXPECT_EQ(GetWindowLongPtrA(edit, GWLP_WNDPROC),
+        EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC),
                   reinterpret_cast<LONG_PTR>(&View::viewWindowProc));
         EXPECT_EQ(reinterpret_cast<LONG_PTR>(view.saved()), own);
         EXPECT_EQ(view.installed(), &View::viewWindowProc);
@@ -187,7 +187,7 @@ TEST(Primitive, SubclassInstallsTheToolkitProcedureOnceAndGivesTheOwnOneBack) {
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("typed"));
         EXPECT_EQ(windowText(edit), "typed");
     }
-    EXPECT_EQ(GetWindowLongPtrA(edit, GWLP_WNDPROC), own);
+    EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), own);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("again"));
     EXPECT_EQ(windowText(edit), "again");
     DestroyWindow(edit);

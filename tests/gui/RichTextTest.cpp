@@ -26,7 +26,7 @@ TEST(ScrolledRichText, IsAMultiLineBorderedEditableRichEditWithBothScrollBars) {
     ScrolledRichText log(frame.get(), "", args);
     char className[32] = "";
     GetClassNameA(log.getHandle(), className, sizeof className);
-    EXPECT_STREQ(className, "RICHEDIT");
+    EXPECT_STREQ(className, "RichEdit20W");
     // The control hides a scroll bar while the text fits, taking its bit off the window style,
     // so the scroll bars are checked in what the window was created with.
     const DWORD created = static_cast<DWORD>(args.get(Names::style));
@@ -59,7 +59,10 @@ TEST(RichText, AppendsAtTheEndWhateverTheUserSelected) {
     log.appendFormat(" %s %d", "five", 5);
     EXPECT_EQ(windowText(window), "one two three\r\nfour five 5");
     const CHARRANGE after = selection(window);
-    const LONG end = static_cast<LONG>(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0));
+    // Positions count the line end as one character.
+    GETTEXTLENGTHEX characters{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LONG end = static_cast<LONG>(
+        SendMessageW(window, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&characters), 0));
     EXPECT_EQ(after.cpMin, end);
     EXPECT_EQ(after.cpMax, end);
 }

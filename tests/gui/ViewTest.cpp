@@ -54,7 +54,7 @@ TEST(View, WithoutAClassNameTheClassIsViewAndTheArgsSaySo) {
     EXPECT_STREQ(className, "View");
     EXPECT_STREQ(reinterpret_cast<const char*>(args.get(Names::className)), "View");
     EXPECT_EQ(windowText(view.getHandle()), "title");
-    EXPECT_EQ(GetWindowLongPtrA(view.getHandle(), GWLP_WNDPROC),
+    EXPECT_EQ(GetWindowLongPtrW(view.getHandle(), GWLP_WNDPROC),
               reinterpret_cast<LONG_PTR>(&View::viewWindowProc));
 }
 
@@ -72,8 +72,8 @@ TEST(View, AClassIsRegisteredOncePerName) {
     fresh.set(Names::className, "ZarnFresh").set(Names::classStyle, 0);
     const int atom = View::registerWindowClass(fresh);
     EXPECT_GT(atom, 1);
-    WNDCLASSA info{};
-    ASSERT_TRUE(GetClassInfoA(Application::instanceHandle, "ZarnFresh", &info));
+    WNDCLASSW info{};
+    ASSERT_TRUE(GetClassInfoW(Application::instanceHandle, L"ZarnFresh", &info));
     EXPECT_EQ(info.style, 0u); // present with 0 still overrides the default class style
     EXPECT_EQ(info.lpfnWndProc, &View::viewWindowProc);
 }

@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 
+#include <cstring>
 #include <vector>
 
 namespace ZARN::test::RegistryValues {
@@ -51,6 +52,46 @@ bool readString(const char* keyPath, const char* name, std::string& value) {
     std::string text(data.begin(), data.end());
     value = text.substr(0, text.find('\0'));
     return true;
+}
+
+bool readWideString(const char* keyPath, const char* name, std::wstring& value) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, keyPath, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring wideName(name, name + std::strlen(name)); // ASCII value names
+    DWORD type = REG_NONE;
+    DWORD length = 0;
+    bool read = RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &length) ==
+                    ERROR_SUCCESS &&
+                type == REG_SZ;
+    std::wstring text(length / sizeof(wchar_t) + 1, L'\0');
+    if (read) {
+        read = RegQueryValueExW(key, wideName.c_str(), nullptr, &type,
+                                reinterpret_cast<BYTE*>(text.data()), &length) == ERROR_SUCCESS &&
+               type == REG_SZ;
+    }
+    RegCloseKey(key);
+    if (read) {
+        // A stored text need not end in its terminator.
+        value = text.substr(0, text.find(L'\0'));
+    }
+    return read;
+}
+
+bool writeWideString(const char* keyPath, const char* name, const std::wstring& value) {
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyPath, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const std::wstring wideName(name, name + std::strlen(name)); // ASCII value names
+    const auto size = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+    const bool written =
+        RegSetValueExW(key, wideName.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value.c_str()), size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return written;
 }
 
 bool readDword(const char* keyPath, const char* name, DWORD& value) {

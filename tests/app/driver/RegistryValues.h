@@ -12,6 +12,10 @@ namespace RegistryValues {
 
 bool readString(const char* keyPath, const char* name, std::string& value);
 bool readDword(const char* keyPath, const char* name, DWORD& value);
+// A REG_SZ value's letters, read with RegQueryValueExW; false for a value of another type.
+bool readWideString(const char* keyPath, const char* name, std::wstring& value);
+// Stores the letters as REG_SZ with RegSetValueExW.
+bool writeWideString(const char* keyPath, const char* name, const std::wstring& value);
 bool writeString(const char* keyPath, const char* name, const std::string& value);
 bool writeDword(const char* keyPath, const char* name, DWORD value);
 // Deletes the key with everything below it; true also when there was nothing to delete.

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace ZARN::test {
 
@@ -52,6 +53,27 @@ bool StatusBarReader::getText(int part, std::string& text) const {
     buffer.resize(std::strlen(buffer.c_str()));
     text = buffer;
     return true;
+}
+
+std::wstring StatusBarReader::wideText(int part) const {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(statusBar, SB_GETTEXTLENGTHW, part, 0, sendFlags, timeoutMs,
+                             &answer)) {
+        return std::wstring();
+    }
+    const std::size_t length = LOWORD(answer);
+    RemoteMemory memory(statusBar, (length + 1) * sizeof(wchar_t));
+    std::wstring buffer(length + 1, L'\0');
+    const std::size_t bytes = buffer.size() * sizeof(wchar_t);
+    if (!memory.write(0, buffer.data(), bytes) ||
+        !SendMessageTimeoutW(statusBar, SB_GETTEXTW, part, memory.asParameter(), sendFlags,
+                             timeoutMs, &answer) ||
+        !memory.read(0, buffer.data(), bytes)) {
+        return std::wstring();
+    }
+    buffer.back() = L'\0';
+    buffer.resize(std::wcslen(buffer.c_str()));
+    return buffer;
 }
 
 std::string StatusBarReader::text(int part) const {

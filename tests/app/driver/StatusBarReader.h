@@ -19,6 +19,8 @@ public:
     bool getText(int part, std::string& text) const;
     // The same, answering "" when the bar did not answer.
     std::string text(int part) const;
+    // The part's letters through SB_GETTEXTW; "" when the bar did not answer.
+    std::wstring wideText(int part) const;
 
 private:
     HWND statusBar;

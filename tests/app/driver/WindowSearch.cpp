@@ -3,6 +3,7 @@
 #include "Wait.h"
 
 #include <cstring>
+#include <cwchar>
 
 namespace ZARN::test {
 
@@ -133,6 +134,29 @@ std::string windowText(HWND window, DWORD timeoutMs) {
 bool setWindowText(HWND window, const std::string& text, DWORD timeoutMs) {
     DWORD_PTR result = 0;
     return SendMessageTimeoutA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                               sendFlags, timeoutMs, &result) != 0 &&
+           result != 0;
+}
+
+std::wstring wideWindowText(HWND window, DWORD timeoutMs) {
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, sendFlags, timeoutMs, &length)) {
+        return std::wstring();
+    }
+    std::wstring buffer(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(),
+                             reinterpret_cast<LPARAM>(buffer.data()), sendFlags, timeoutMs,
+                             &copied)) {
+        return std::wstring();
+    }
+    buffer.resize(std::wcslen(buffer.c_str()));
+    return buffer;
+}
+
+bool setWideWindowText(HWND window, const std::wstring& text, DWORD timeoutMs) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
                                sendFlags, timeoutMs, &result) != 0 &&
            result != 0;
 }

@@ -40,6 +40,10 @@ bool getWindowText(HWND window, std::string& text, DWORD timeoutMs = 5000);
 // The same, answering "" when the window did not answer.
 std::string windowText(HWND window, DWORD timeoutMs = 5000);
 bool setWindowText(HWND window, const std::string& text, DWORD timeoutMs = 5000);
+// The same through the wide messages: the letters a Unicode window holds, whatever the ANSI code
+// page; "" when the window did not answer.
+std::wstring wideWindowText(HWND window, DWORD timeoutMs = 5000);
+bool setWideWindowText(HWND window, const std::wstring& text, DWORD timeoutMs = 5000);
 
 // A menu command, sent and waited for: for commands that do not open a window. False when the
 // window did not handle it within timeoutMs (or hangs).
