@@ -180,7 +180,10 @@ int serve(uint16_t port, const char* root, bool listing, bool localOnly, const c
         const uint16_t bound = listener->getLocalPort();
         std::fprintf(stderr, "zarnwebserver: serving %s at http://127.0.0.1:%u/\n", root,
                      static_cast<unsigned>(bound));
-        for (const std::string& url : addressURLs(listLocalAddresses(), bound)) {
+        // Serving this computer only, no other address would answer.
+        const std::vector<std::string> others =
+            localOnly ? std::vector<std::string>() : addressURLs(listLocalAddresses(), bound);
+        for (const std::string& url : others) {
             std::fprintf(stderr, "zarnwebserver: also at %s\n", url.c_str());
         }
         const std::vector<AddressURL> reachable =

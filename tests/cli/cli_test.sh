@@ -263,6 +263,7 @@ if [ -n "$port" ] && [ "$port" -gt 0 ]; then
     check "--local serves ::1" test "$answer" = alpha
   fi
   check "--local refuses 127.0.0.2, another address of this computer" refused 127.0.0.2 "$port"
+  check "--local gives out no URL of another address" bash -c '! grep -q "also at" "$1"' _ "$work/err"
   other=$(own_address)
   if [ -n "$other" ]; then
     check "--local refuses the network address $other" refused "$other" "$port"
