@@ -1,9 +1,11 @@
 #include "net/SocketCalls.h"
 
 #include "net/win32/SelectTimeout.h"
+#include "system/win32/WideName.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace ZARN {
 
@@ -33,15 +35,28 @@ bool isResourceShortage(int error) {
     return error == WSAEMFILE || error == WSAENOBUFS;
 }
 
+// The system's words in UTF-8, as every other text here; cut at a letter's start to fit.
 void describeSocketError(int error, char* text, std::size_t size) {
-    DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(error), 0, text, static_cast<DWORD>(size), nullptr);
-    while (length > 0 &&
-           (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.')) {
-        text[--length] = '\0';
+    if (size == 0) {
+        return;
     }
-    if (length == 0) {
+    wchar_t wide[512];
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(error), 0, wide, sizeof wide / sizeof wide[0], nullptr);
+    while (length > 0 &&
+           (wide[length - 1] == L'\r' || wide[length - 1] == L'\n' || wide[length - 1] == L'.')) {
+        --length;
+    }
+    const std::string words = narrowText(wide, length);
+    std::size_t kept = words.size() < size ? words.size() : size - 1;
+    while (kept > 0 && kept < words.size() &&
+           (static_cast<unsigned char>(words[kept]) & 0xC0) == 0x80) {
+        --kept; // not inside a letter
+    }
+    std::memcpy(text, words.data(), kept);
+    text[kept] = '\0';
+    if (kept == 0) {
         std::snprintf(text, size, "error %d", error);
     }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -125,4 +126,30 @@ TEST_F(SocketLoopback, ShutdownEndsTheStreamForThePeer) {
     ASSERT_NE(server, nullptr);
     EXPECT_EQ(server->shutdown(Socket::shutdownBoth), 0);
     EXPECT_TRUE(client.waitForClose(enough));
+}
+
+// The system's reason for a refused bind: its words without the closing full stop, whole
+// letters only whatever the room, and a number where the system has no words.
+TEST(Socket, AnErrorIsDescribedInWholeLettersThatFitTheRoom) {
+    int inUse = 1; // the system's number for a port in use, whichever system it is
+    while (inUse < 20000 && !isAddressInUse(inUse)) {
+        ++inUse;
+    }
+    ASSERT_LT(inUse, 20000);
+    char text[256];
+    describeSocketError(inUse, text, sizeof text);
+    const std::string whole = text;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_NE(whole.back(), '.');
+    EXPECT_EQ(whole.find_first_of("\r\n"), std::string::npos);
+    for (std::size_t room = 1; room < whole.size() + 2; ++room) {
+        std::vector<char> small(room, 'x');
+        describeSocketError(inUse, small.data(), room);
+        const std::string cut = small.data();
+        EXPECT_LT(cut.size(), room);
+        EXPECT_EQ(whole.compare(0, cut.size(), cut), 0) << room;
+        if (!cut.empty() && cut.size() < whole.size()) {
+            EXPECT_NE(static_cast<unsigned char>(whole[cut.size()]) & 0xC0, 0x80) << room;
+        }
+    }
 }
