@@ -30,7 +30,15 @@ bool focusComesTo(HWND window) {
 // A key as the program's loop gets it from the keyboard, posted to where its focus is (the
 // dialog itself when no control has it).
 bool typeKey(HWND dialog, UINT message, WPARAM key) {
-    HWND target = focusIn(dialog);
+    // A person types once the dialog shows with the focus in it: a dialog shown again comes
+    // to the front a moment after it is visible, sooner or later on a busy machine.
+    HWND target = nullptr;
+    waitUntil(
+        [&] {
+            target = focusIn(dialog);
+            return target != nullptr && GetAncestor(target, GA_ROOT) == dialog;
+        },
+        timeoutMs);
     if (target == nullptr || GetAncestor(target, GA_ROOT) != dialog) {
         target = dialog;
     }
