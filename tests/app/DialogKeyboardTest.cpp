@@ -32,13 +32,17 @@ bool focusComesTo(HWND window) {
 bool typeKey(HWND dialog, UINT message, WPARAM key) {
     // A person types once the dialog shows with the focus in it: a dialog shown again comes
     // to the front a moment after it is visible, sooner or later on a busy machine.
+    // Another program's window on the display may have taken the keyboard meanwhile: the
+    // dialog is brought back to the front, as a person would click it.
     HWND target = nullptr;
-    waitUntil(
-        [&] {
-            target = focusIn(dialog);
-            return target != nullptr && GetAncestor(target, GA_ROOT) == dialog;
-        },
-        timeoutMs);
+    auto focused = [&] {
+        target = focusIn(dialog);
+        return target != nullptr && GetAncestor(target, GA_ROOT) == dialog;
+    };
+    if (!waitUntil(focused, timeoutMs / 4)) {
+        SetForegroundWindow(dialog);
+        waitUntil(focused, timeoutMs);
+    }
     if (target == nullptr || GetAncestor(target, GA_ROOT) != dialog) {
         target = dialog;
     }
