@@ -48,9 +48,9 @@ uint64_t FileTransfer::send(const char* head, int headLength, uint64_t first, ui
         const uint64_t totalBefore = total;
         const int pendingBefore = pending;
         uint64_t left = length - total;
-        bool goOn = direct ? sendDirect(head + (headLength - pending), pending, total,
-                                        first + total, left)
-                           : sendBuffered(buffer.get(), pending, total, left);
+        bool goOn =
+            direct ? sendDirect(head + (headLength - pending), pending, total, first + total, left)
+                   : sendBuffered(buffer.get(), pending, total, left);
         if (!goOn) {
             break;
         }
