@@ -63,6 +63,11 @@ protected:
             FileTransfer transfer(*stream, file, stall);
             uint64_t sent =
                 transfer.send(head.data(), static_cast<int>(head.size()), first, length);
+            // As the server closes: what the client still sent is taken first, so that the
+            // close does not reset the connection under bytes the client has yet to read.
+            char scratch[4096];
+            for (int i = 0; i < 16 && stream->receive(scratch, sizeof scratch) > 0; ++i) {
+            }
             stream->close();
             return sent;
         });
@@ -158,7 +163,7 @@ TEST_F(FileTransferTest, WhatTheClientSendsMeanwhileDoesNotStopTheTransfer) {
     const std::string contents = patterned(size);
     openFile(contents);
     connectPair();
-    ASSERT_TRUE(client.send(std::string(200000, 'u').substr(0, 20000)));
+    ASSERT_TRUE(client.send(std::string(20000, 'u')));
     client.shutdownSending(); // a half-close is no reason to stop
     std::future<uint64_t> sent = startTransfer(longStall, 0, size);
     std::string received = client.receiveAll(20000);
