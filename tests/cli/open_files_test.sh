@@ -42,7 +42,14 @@ else
   echo "skipped: the hard limit ($hard) leaves nothing to raise"
 fi
 
-# 64 descriptors: 100 connections that send nothing take more than the program has.
+# 64 descriptors: 100 connections that send nothing take more than the program has. The
+# sanitizers' runtime tests whether memory may be read through a pipe, which a process out of
+# descriptors cannot make, and then reports a valid object as a wild one: not with them.
+if grep -qa -e __asan_init -e __tsan_init "$program"; then
+  echo "skipped: out of descriptors under a sanitizer, whose own checks need one"
+  [ "$failures" -eq 0 ]
+  exit
+fi
 serve_init "$program" || exit 1
 serve_command=(prlimit --nofile=64:64 "${serve_command[@]}")
 serve_start "$work/server" "$work/root" || exit 1
