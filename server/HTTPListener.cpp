@@ -138,6 +138,7 @@ private:
     std::condition_variable leadFree; // followers wait here
     std::condition_variable settled;  // the listener's thread waits here
     std::atomic<bool> ending{false};
+    std::atomic<bool> shortageLogged{false}; // the log said the accepts are paused
     bool broken = false;
     bool leaderTaken = false; // a thread leads, or is about to
     int followers = 0;
@@ -545,7 +546,10 @@ SocketStream* AcceptCrew::acceptWaiting(SocketStream& from) {
         }
         if (isResourceShortage(e.getCode())) {
             // Out of descriptors or buffers: pause a moment instead of spinning on a socket
-            // that stays readable.
+            // that stays readable. Said once, not at every try while it lasts.
+            if (!shortageLogged.exchange(true)) {
+                owner->appendLog("Accepting paused: out of descriptors or memory\r\n");
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return nullptr;
