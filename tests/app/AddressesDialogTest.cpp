@@ -13,8 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,13 +59,6 @@ std::string portSuffix(uint16_t port) {
     char text[16];
     std::snprintf(text, sizeof text, ":%u/", static_cast<unsigned>(port));
     return text;
-}
-
-std::string readWholeFile(const std::string& windowsFile) {
-    std::ifstream in(windowsFile, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class AddressesDialog : public ServerProgramTest {
@@ -168,7 +159,7 @@ protected:
                 30000)) {
             return "(zbarimg gave nothing)";
         }
-        std::string read = readWholeFile(windowsPath(text));
+        std::string read = fileText(windowsPath(text));
         while (!read.empty() && (read.back() == '\n' || read.back() == '\r')) {
             read.pop_back();
         }
@@ -327,9 +318,8 @@ TEST_F(AddressesDialog, OpenInBrowserOpensTheFirstURL) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(postCommand(window, openInBrowserCommand));
     const std::string expected = "http://127.0.0.1" + portSuffix(port);
-    EXPECT_TRUE(
-        waitUntil([&] { return readWholeFile(written).rfind(expected, 0) == 0; }, timeoutMs))
-        << readWholeFile(written);
+    EXPECT_TRUE(waitUntil([&] { return fileText(written).rfind(expected, 0) == 0; }, timeoutMs))
+        << fileText(written);
 }
 
 TEST_F(AddressesDialog, OpenInBrowserOfAStoppedServerSaysSo) {

@@ -9,9 +9,7 @@
 #include "WindowSearch.h"
 #include "support/TestClient.h"
 
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 
 using namespace ZARN::test;
@@ -45,13 +43,6 @@ protected:
             break;
         }
         return waitForMessageBox(program.getProcessId(), "ZarnWebServer", timeoutMs);
-    }
-
-    static std::string fileText(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 };
 

@@ -139,6 +139,33 @@ HWND ServerProgramTest::askToExit() {
     return waitForMessageBox(program.getProcessId(), "ZarnWebServer", timeoutMs);
 }
 
+std::string ServerProgramTest::fileText(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return "(missing)";
+    }
+    std::string text;
+    char buffer[8192];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        text.append(buffer, got);
+    }
+    CloseHandle(file);
+    return text;
+}
+
+std::string ServerProgramTest::fileText(const std::string& path) {
+    const int count = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(count > 0 ? static_cast<std::size_t>(count) : 1, L'\0');
+    if (count > 0) {
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), count);
+    }
+    wide.resize(wide.size() - 1);
+    return fileText(wide);
+}
+
 DWORD ServerProgramTest::exitProgramAnsweringYes() {
     if (!postCommand(window, exitCommand)) {
         return notEnded;

@@ -71,6 +71,10 @@ protected:
     std::string statusText(int part) const;
     // Status part 1 as it shows the settings the server last started with.
     static std::string settingsText(uint16_t port, const std::string& root);
+    // The whole of a file that the program may still be writing, or "(missing)"; the path in
+    // UTF-16, or in the ANSI code page.
+    static std::string fileText(const std::wstring& path);
+    static std::string fileText(const std::string& path);
     // The log view's text, read from the program.
     std::string logText() const;
     // The log view's length as the program sees it (WM_GETTEXTLENGTH); -1 when it did not answer.

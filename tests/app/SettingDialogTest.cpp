@@ -217,26 +217,7 @@ TEST_F(SettingDialog, AStoredListingIsShownAndUsedAtStart) {
     EXPECT_TRUE(listingChecked());
 }
 
-namespace {
-
-std::string fileText(const std::string& path) {
-    std::string text;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return "(missing)";
-    }
-    char buffer[8192];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        text.append(buffer, got);
-    }
-    CloseHandle(file);
-    return text;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST_F(SettingDialog, ALogFileInAMissingFolderOrNoRegularFileIsRefusedAndChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(start());

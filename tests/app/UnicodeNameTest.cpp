@@ -66,23 +66,6 @@ bool writeWide(const std::wstring& path, const std::string& contents) {
     return ok;
 }
 
-std::string readWide(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return "(missing)";
-    }
-    std::string text;
-    char buffer[8192];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        text.append(buffer, got);
-    }
-    CloseHandle(file);
-    return text;
-}
-
 // Removes what the A calls of the fixture cannot name.
 void removeWideTree(const std::wstring& folder) {
     WIN32_FIND_DATAW entry;
@@ -177,7 +160,7 @@ TEST_F(UnicodeNames, TheLogViewAndTheLogFileShowNamesFromTheWireAsTheirLetters) 
     EXPECT_TRUE(logViewShows(
         {transferLine(root, servedNames[0]), transferLine(root, servedNames[1]), notUtf8}));
     // The file keeps the bytes: UTF-8 for the names that are, the byte as it came otherwise.
-    const std::string file = readWide(widen(logPath, CP_ACP));
+    const std::string file = fileText(widen(logPath, CP_ACP));
     for (const ServedName& name : servedNames) {
         EXPECT_NE(file.find(utf8Of(transferLine(root, name))), std::string::npos) << file;
     }
@@ -241,7 +224,7 @@ TEST_F(UnicodeNames, ARootAndALogFileWithJapaneseAndAccentedLettersWorkEndToEnd)
         L"    Failed to open file: " + root + L"\\" + widen("caf\xE9.txt", CP_ACP) + L"\r\n";
     EXPECT_TRUE(logViewShows(
         {transferLine(root, servedNames[0]), transferLine(root, servedNames[1]), notUtf8}));
-    const std::string file = readWide(logPath);
+    const std::string file = fileText(logPath);
     for (const ServedName& name : servedNames) {
         EXPECT_NE(file.find(utf8Of(transferLine(root, name))), std::string::npos) << file;
     }
