@@ -48,7 +48,7 @@ AddressesDialog::AddressesDialog(Composite* parent, const char* name, Args& args
     urlList.setFont(&dialogFont);
     copyButton.create(this, "&Copy", childArgs.clear());
     copyButton.setFont(&dialogFont);
-    closeButton.create(this, "&Close", childArgs.clear().set(Names::id, IDCANCEL));
+    closeButton.create(this, "C&lose", childArgs.clear().set(Names::id, IDCANCEL));
     closeButton.setFont(&dialogFont);
     // Drawn as it is: SS_CENTERIMAGE keeps the bitmap from being stretched to the control.
     codeView =

@@ -20,6 +20,7 @@ def number(text):
 def main():
     path = sys.argv[1]
     duration, rounds, large_runs, large_mib, small_bytes, idle_count, idle_seconds = sys.argv[2:9]
+    room_rounds, room_requests, room_hold, room_probes, burst, burst_wait = sys.argv[9:15]
     values = {}
     servers = []
     with open(path) as f:
@@ -71,6 +72,12 @@ def main():
             return "n/a"
         return ("met" if v <= most else "MISSED") + " (%g %s, at most %g)" % (v, unit, most)
 
+    def at_most_ratio(measure, most):
+        r = ratio("zarnwebserver", measure, "nginx")
+        if math.isnan(r):
+            return "n/a"
+        return ("met" if r <= most else "MISSED") + " (%.2fx nginx, at most %.2fx)" % (r, most)
+
     rows = []
     for c in levels("small_c"):
         m = "small_c%d" % c
@@ -100,6 +107,57 @@ def main():
         failed.append(", ".join(values.get((s, "failed_c%d" % c), "n/a") for c in concurrencies))
     failed.append("")
     print("| " + " | ".join(failed) + " |")
+    room = []
+    for c in levels("room_ab"):
+        m = "room_ab%d" % c
+        room.append(("ab -c %d, %s requests, one address (requests/s)" % (c, room_requests), m, 0,
+                     ""))
+    for c in levels("room_cpu"):
+        m = "room_cpu%d" % c
+        room.append(("CPU per request, wrk close c=%d (us of utime+stime)" % c, m, 1,
+                     at_most_ratio(m, 1.0)))
+    for label, m in (("fresh", "threads_fresh"),
+                     ("after a burst of %s half-head connections" % burst, "threads_burst"),
+                     ("%s s after the burst" % burst_wait, "threads_later")):
+        room.append(("Threads, " + label, m, 0, ""))
+    for label, measure, digits, target in room:
+        if not any((s, measure) in values for s in servers):
+            continue
+        cells = [label] + [cell(s, measure, digits) for s in servers]
+        cells.append(target if "zarnwebserver" in servers else "")
+        print("| " + " | ".join(cells) + " |")
+    levels_ab = levels("room_failed_ab")
+    if levels_ab:
+        failed = ["ab -c %s failed or reset (of complete)" % "/".join(str(c) for c in levels_ab)]
+        for s in servers:
+            failed.append(", ".join(values.get((s, "room_failed_ab%d" % c), "n/a")
+                                    for c in levels_ab))
+        lost = values.get(("zarnwebserver", "room_failed_ab%d" % levels_ab[-1]), "n/a")
+        failed.append("n/a" if lost == "n/a" else
+                      ("met" if lost.split("/")[0] == "0" else "MISSED")
+                      + " (%s at c=%d, none lost)" % (lost, levels_ab[-1]))
+        print("| " + " | ".join(failed) + " |")
+    for count in levels("room_connected_"):
+        cells = ["Fresh client with %d idle connections from 19 addresses, at t=%s s "
+                 "(ms, median / max; answered; idle ones connected)"
+                 % (count, "/".join(room_probes.split()), )]
+        for s in servers:
+            if (s, "room_median_%d" % count) not in values:
+                cells.append("n/a")
+                continue
+            cells.append("%.1f / %.1f; %s; %s" % (
+                number(values[(s, "room_median_%d" % count)]),
+                number(values[(s, "room_max_%d" % count)]),
+                values.get((s, "room_answered_%d" % count), "n/a"),
+                values.get((s, "room_connected_%d" % count), "n/a")))
+        worst = number(values.get(("zarnwebserver", "room_max_%d" % count)))
+        answered = values.get(("zarnwebserver", "room_answered_%d" % count), "")
+        if math.isnan(worst):
+            cells.append("n/a")
+        else:
+            met = worst <= 50 and answered.split("/")[0] == answered.split("/")[-1]
+            cells.append(("met" if met else "MISSED") + " (max %.1f ms, at most 50, every one answered)" % worst)
+        print("| " + " | ".join(cells) + " |")
     print()
     print("Ratios are to nginx and to the limit, a raw accept-read-write-close loop in C with the "
           "answer in memory and no log. Every server logs each request to a file. Small file: %s "
@@ -110,6 +168,15 @@ def main():
           "switches of all threads. Memory: VmHWM of the server process after all runs (nginx "
           "runs as a single process, master_process off)."
           % (small_bytes, rounds, duration, large_mib, large_runs, idle_seconds))
+    if any(m.startswith("room_") or m.startswith("threads_") for (_, m) in values):
+        print()
+        print("The rows from ab -c ... on come from servers started afresh after the rows above "
+              "(nginx there with worker_connections raised to hold the idle connections): ab and "
+              "wrk runs as medians of %s rounds; threads from /proc/PID/status, fresh, 1 s after "
+              "a burst of %s connections that sent one head line and closed after 3 s, and %s s "
+              "later; the idle connections come from 127.0.0.2-20 and are held %s s, a probe not "
+              "answered counts the time it waited."
+              % (room_rounds, burst, burst_wait, room_hold))
     return 0
 
 

@@ -19,6 +19,17 @@
 #   WRK_CONCURRENCY="16 64"   connections of the wrk runs (a new connection per request)
 #   SERVERS="zarnwebserver nginx limit python"
 #   OUT=build/bench/results.md   where the table is written as well
+# The waiting room's rows (on servers started afresh after the rows above; bench/README.md):
+#   ROOM=1              0 leaves them out
+#   ROOM_SERVERS="zarnwebserver nginx limit"
+#   ROOM_ROUNDS=3       rounds of the ab -c 512/1024 and the wrk CPU-per-request runs
+#   ROOM_REQUESTS=60000 requests of each ab run at c=512 and c=1024
+#   ROOM_AB_CONCURRENCY="512 1024"   ROOM_WRK_CONCURRENCY="64 256"
+#   ROOM_IDLE="1000 10000"   idle connections from 127.0.0.2-20 while fresh clients ask
+#   ROOM_HOLD=60        seconds the idle connections are held
+#   ROOM_PROBES="2 10 25 40"   when the fresh clients ask, in seconds after the idle ones came
+#   BURST=600           half-head connections of the threads row; BURST_WAIT=60 s after it
+#   WINE=1              0 leaves out bench/wine-load.sh (runs when the Windows build is there)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,6 +46,20 @@ IDLE_CONNECTIONS=64
 WRK_CONCURRENCY=${WRK_CONCURRENCY:-"16 64"}
 SERVERS=${SERVERS:-"zarnwebserver nginx limit python"}
 OUT=${OUT:-$root/build/bench/results.md}
+
+ROOM=${ROOM:-1}
+ROOM_SERVERS=${ROOM_SERVERS:-"zarnwebserver nginx limit"}
+ROOM_ROUNDS=${ROOM_ROUNDS:-3}
+ROOM_REQUESTS=${ROOM_REQUESTS:-60000}
+ROOM_AB_CONCURRENCY=${ROOM_AB_CONCURRENCY:-"512 1024"}
+ROOM_WRK_CONCURRENCY=${ROOM_WRK_CONCURRENCY:-"64 256"}
+ROOM_IDLE=${ROOM_IDLE:-"1000 10000"}
+ROOM_HOLD=${ROOM_HOLD:-60}
+ROOM_PROBES=${ROOM_PROBES:-"2 10 25 40"}
+BURST=${BURST:-600}
+BURST_WAIT=${BURST_WAIT:-60}
+WINE=${WINE:-1}
+NGINX_CONNECTIONS=1024 # the waiting room's nginx takes more
 
 if [ "$IDLE_SECONDS" -ge 18 ]; then
   echo "bench: IDLE_SECONDS must stay below 18 (idle heads are closed after 20 s)" >&2
@@ -139,9 +164,10 @@ write_nginx_config() {
 daemon off;
 master_process off;
 worker_processes 1;
+$(if [ "$NGINX_CONNECTIONS" != 1024 ]; then echo "worker_rlimit_nofile $((NGINX_CONNECTIONS + 64));"; fi)
 pid $dir/nginx.pid;
 error_log $dir/error.log warn;
-events { worker_connections 1024; }
+events { worker_connections $NGINX_CONNECTIONS; }
 http {
     access_log $dir/access.log;
     sendfile on;
@@ -348,8 +374,15 @@ for name in $SERVERS; do
 done
 for name in $SERVERS; do stop_server "${pids[$name]}"; done
 
+if [ "$ROOM" != 0 ]; then source "$here/room.sh"; fi
+
 mkdir -p "$(dirname "$OUT")"
 "$PYTHON" "$here/report.py" "$results" \
   "$DURATION" "$ROUNDS" "$LARGE_RUNS" "$LARGE_MIB" "$SMALL_BYTES" "$IDLE_CONNECTIONS" "$IDLE_SECONDS" \
+  "$ROOM_ROUNDS" "$ROOM_REQUESTS" "$ROOM_HOLD" "$ROOM_PROBES" "$BURST" "$BURST_WAIT" \
   | tee "$OUT"
 log "table written to $OUT"
+if [ "$WINE" != 0 ] && [ -f "$root/build/windows/cli/zarnwebserver.exe" ] && command -v wine >/dev/null; then
+  log "the Windows console program under Wine (bench/wine-load.sh)"
+  DURATION=$DURATION ROUNDS=$ROUNDS "$here/wine-load.sh" "$www" | tee -a "$OUT"
+fi

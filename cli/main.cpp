@@ -3,6 +3,7 @@
 #include "cli/ConsoleContext.h"
 #include "cli/ConsoleOutput.h"
 #include "cli/MemoryUse.h"
+#include "cli/OpenFiles.h"
 #include "cli/StopSignal.h"
 #include "core/Exception.h"
 #include "core/QRCode.h"
@@ -220,6 +221,7 @@ int serve(uint16_t port, const char* root, bool listing, bool localOnly, const c
 int main(int argc, char** argv) {
     useBinaryConsoleOutput();
     shareAllocatorArenas();
+    raiseOpenFileLimit();
     installStopSignal();
     // Kept for the whole run: the options point into these texts.
     std::vector<std::string> arguments = programArguments(argc, argv);

@@ -82,8 +82,8 @@ private:
 AcceptCrew::AcceptCrew(SocketStream* const* sockets, int count,
                        const std::shared_ptr<ContextLink>& link, int handlers, int perAddress)
     : owner(link), maxHandlers(handlers), maxHandlersPerAddress(perAddress),
-      room(sockets, count, ReadinessWait::suitedCount, link->limits().headTimeoutMilliseconds,
-           link->limits().maxHeadLines) {}
+      room(sockets, count, ReadinessWait::suitedCount, link->connectionSettings().limits.headTimeoutMilliseconds,
+           link->connectionSettings().limits.maxHeadLines) {}
 
 AcceptCrew::~AcceptCrew() {
     for (Arrival& a : due) {
@@ -295,6 +295,11 @@ void AcceptCrew::lead(const std::shared_ptr<AcceptCrew>& self) {
             guard.unlock();
             try {
                 room.wait(arrived, dueCount);
+                // Said once, not at every try while it lasts.
+                if (room.takeShortage() && !shortageLogged) {
+                    shortageLogged = true;
+                    owner->appendLog("Accepting paused: out of descriptors or memory\r\n");
+                }
             } catch (const InvalidSocketException&) {
                 end(true);
             }

@@ -81,6 +81,7 @@ private:
     std::deque<Arrival> due;
     std::atomic<int> dueCount{0};
     std::atomic<bool> ending{false};
+    bool shortageLogged = false; // the log said the accepts are paused; the leader's only
     bool broken = false;
     bool drained = false;
     bool leaderTaken = false;

@@ -183,9 +183,8 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
     const std::string title = textOf(requestPath);
     std::string page = formatListing(title, title != "/", entries, more ? entries.size() : 0);
     Date now(1);
-    String name = owner->serverName();
     std::string answer = std::string("HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ") +
-                         textOf(name) + " \r\nDate: " + now.getText() +
+                         textOf(serverName) + " \r\nDate: " + now.getText() +
                          "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                          std::to_string(page.size()) + "\r\n\r\n";
     if (!withBody) {

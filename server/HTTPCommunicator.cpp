@@ -30,10 +30,12 @@ HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
     : Thread(CallingThread{}), stream(connection), owner(link) {
     trace("\r\n");
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
-    documentRoot = owner->documentRoot();
-    limits = owner->limits();
+    ConnectionSettings settings = owner->connectionSettings();
+    documentRoot = settings.documentRoot;
+    serverName = settings.serverName;
+    limits = settings.limits;
+    listing = settings.listFolders;
     headDeadline = acceptedAt + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
-    listing = owner->listFolders();
     peerAddress = stream->getPeer().getHostAddress();
     owner->handlerStarted(peerAddress.getContents(), stream); // last: nothing after it can throw
 }

@@ -25,13 +25,6 @@ struct FolderEntry;
 // construction to destruction.
 class HTTPCommunicator : public Thread {
 public:
-    static constexpr int transferChunk = 65536;
-    // Where the system sends files from its cache, the most offered to one call.
-    static constexpr std::size_t directChunk = 4 << 20;
-    // What a client may send during a transfer and have read (and dropped); beyond it, the
-    // rest waits unread, so that an upload costs the server no more than this.
-    static constexpr std::size_t inputBudget = 65536;
-
     // Takes ownership of stream once constructed; when construction throws (out of memory),
     // the caller still owns it. Makes no thread: the creator calls run on its own.
     // acceptedAt: when the connection was taken (on monotonicMilliseconds' clock).
@@ -105,22 +98,6 @@ private:
     // line, which names the file as shownPath.
     void sendFile(File& file, const FileFacts& facts, const ByteRange* part, const String& path,
                   bool withBody, const String& shownPath);
-    // Sends head and then length bytes of the file from byte first on; answers the number of
-    // file bytes sent.
-    uint64_t transfer(File& file, const char* head, int headLength, uint64_t first,
-                      uint64_t length);
-    // What transfer has taken of the client's input, and whether its end has come.
-    struct InputDrain {
-        std::size_t taken;
-        bool over;
-    };
-    void drainInput(InputDrain& input);
-    bool waitToSend(InputDrain& input, uint64_t deadline);
-    // One step of transfer each; false when the transfer ends.
-    // sendDirect sends from file offset at, sendBuffered from where the file's reads stand.
-    bool sendDirect(File& file, const char* head, int& pending, uint64_t& total, uint64_t at,
-                    uint64_t left);
-    bool sendBuffered(File& file, char* buffer, int& pending, uint64_t& total, uint64_t left);
     void closeConnection();
 
     SocketStream* stream;
@@ -129,7 +106,9 @@ private:
     RequestHead request;
     String query; // of the target, with its "?"; kept for the answers that name the target again
     String requestPath; // the target's path, decoded, before it is mapped
+    // The owner's settings as they were when the connection was taken.
     String documentRoot;
+    String serverName;
     ServerLimits limits;
     uint64_t headDeadline = 0;
     bool listing = false; // whether folders without an index.html are listed

@@ -3,12 +3,10 @@
 
 #include "core/TextBuilder.h"
 #include "core/Trace.h"
-#include "net/SocketCalls.h"
-#include "net/SocketSelector.h"
+#include "server/FileTransfer.h"
 #include "server/LogText.h"
 #include "server/Preconditions.h"
 #include "server/RequestPath.h"
-#include "system/Clock.h"
 #include "system/Date.h"
 #include "system/File.h"
 #include "system/FinalPath.h"
@@ -16,7 +14,6 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace ZARN {
 
@@ -78,12 +75,11 @@ int HTTPCommunicator::formatHead(const FileFacts& facts, const ByteRange* part, 
                                  char* head, int headSize) {
     Date now(1);
     Date modified(facts.written, 1);
-    String name = owner->serverName();
     // The blank after the server name is kept on purpose (here, in the bodiless heads and the
     // listing's): peers and scripts match the Server line as it has always been sent.
     TextBuilder text(head, static_cast<std::size_t>(headSize));
     text.add("HTTP/1.0 ").add(part != nullptr ? "206 Partial Content" : "200 OK");
-    text.add("\r\nMIME-Version: 1.0\r\nServer: ").add(textOf(name));
+    text.add("\r\nMIME-Version: 1.0\r\nServer: ").add(textOf(serverName));
     text.add(" \r\nDate: ").add(now.getText());
     text.add("\r\nContent-Type: ").add(getContentType(path.getContents()));
     text.add("\r\nLast-Modified: ").add(modified.getText());
@@ -99,10 +95,9 @@ int HTTPCommunicator::formatHead(const FileFacts& facts, const ByteRange* part, 
 
 void HTTPCommunicator::sendBodilessHead(const char* status, const char* fields) {
     Date now(1);
-    String name = owner->serverName();
     char head[2048];
     TextBuilder text(head, sizeof head);
-    text.add("HTTP/1.0 ").add(status).add("\r\nServer: ").add(textOf(name));
+    text.add("HTTP/1.0 ").add(status).add("\r\nServer: ").add(textOf(serverName));
     text.add(" \r\nDate: ").add(now.getText()).add("\r\n").add(fields).add("\r\n");
     stream->send(head, static_cast<int>(text.length()), 0, 30);
 }
@@ -185,7 +180,8 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
         return; // the owner is cutting every transfer: this one does not begin
     }
     uint64_t length = part != nullptr ? part->length() : facts.size;
-    uint64_t sent = transfer(file, head, headLength, part != nullptr ? part->first : 0, length);
+    FileTransfer transfer(*stream, file, static_cast<uint64_t>(limits.stallSeconds) * 1000);
+    uint64_t sent = transfer.send(head, headLength, part != nullptr ? part->first : 0, length);
     if (sent == length) {
         LogRecord record;
         record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
@@ -194,164 +190,6 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     } else {
         owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }
-}
-
-// The head goes out together with the first piece of the file, so that a small file costs one
-// segment. The transfer ends after the length the head announced, at the end of the file, when
-// a send fails, or after stallSeconds in which the client took no byte. What the client sends
-// meanwhile is read and dropped up to inputBudget bytes and then left unread, and its end of
-// the connection (a half-close) is no reason to stop sending.
-uint64_t HTTPCommunicator::transfer(File& file, const char* head, int headLength, uint64_t first,
-                                    uint64_t length) {
-    bool direct = canSendFile();
-    std::unique_ptr<char[]> buffer;
-    if (!direct) {
-        if (first > 0 && !file.seek(first)) {
-            trace("File seek failed.\r\n");
-            return 0;
-        }
-        buffer.reset(new char[static_cast<std::size_t>(headLength) + transferChunk]);
-        std::memcpy(buffer.get(), head, static_cast<std::size_t>(headLength));
-    }
-    int pending = headLength; // head bytes still to go in front of the next piece
-    stream->setNonBlocking(true);
-    if (length > (direct ? directChunk : transferChunk)) {
-        // More than one piece: the last, short one must not wait for the acknowledgement of
-        // the one before. And a transfer that long is no moment's work: what must not wait
-        // for it (the lead of the accepting threads) goes now, as before a wait.
-        stream->setNoDelay(true);
-        stream->beforeWait();
-    }
-    InputDrain input{0, stream->hasSeenEnd()};
-    const uint64_t stall = static_cast<uint64_t>(limits.stallSeconds) * 1000;
-    uint64_t deadline = monotonicMilliseconds() + stall;
-    uint64_t total = 0;
-    // A fresh connection has room for the first piece: no need to ask.
-    bool writable = true;
-    while (pending > 0 || total < length) {
-        if (!writable && !waitToSend(input, deadline)) {
-            break;
-        }
-        const uint64_t totalBefore = total;
-        const int pendingBefore = pending;
-        uint64_t left = length - total;
-        bool goOn = direct ? sendDirect(file, head + (headLength - pending), pending, total,
-                                        first + total, left)
-                           : sendBuffered(file, buffer.get(), pending, total, left);
-        if (!goOn) {
-            break;
-        }
-        writable = total != totalBefore || pending != pendingBefore;
-        if (writable) {
-            deadline = monotonicMilliseconds() + stall;
-        }
-    }
-    return total;
-}
-
-// Takes what the client has sent, in large reads, until nothing more is there, the client's
-// end has come or the budget is spent.
-void HTTPCommunicator::drainInput(InputDrain& input) {
-    char scratch[16384];
-    while (!input.over && (stream->hasBufferedInput() || input.taken < inputBudget)) {
-        std::size_t want = sizeof scratch;
-        if (!stream->hasBufferedInput() && inputBudget - input.taken < want) {
-            want = inputBudget - input.taken;
-        }
-        int received = stream->receive(scratch, static_cast<int>(want));
-        if (received < 0) {
-            return; // nothing more for now
-        }
-        if (received == 0) {
-            input.over = true; // the client's end, or a failure that the next send reports
-            return;
-        }
-        input.taken += static_cast<std::size_t>(received);
-    }
-}
-
-// Waits until the socket has room or the deadline passes, taking the client's input meanwhile
-// as long as it is still read. False when the transfer must end: out of time, or the wait
-// failed.
-bool HTTPCommunicator::waitToSend(InputDrain& input, uint64_t deadline) {
-    SocketSelector selector(0, 0);
-    for (;;) {
-        uint64_t now = monotonicMilliseconds();
-        if (now >= deadline) {
-            trace("Transfer stalled.\r\n");
-            return false;
-        }
-        uint64_t wait = deadline - now;
-        selector.setTimeout(static_cast<long>(wait / 1000), static_cast<long>(wait % 1000) * 1000);
-        selector.clear();
-        bool reading = !input.over && input.taken < inputBudget;
-        if (reading) {
-            selector.addRead(stream);
-        }
-        selector.addWrite(stream);
-        stream->beforeWait();
-        int ready = selector.select();
-        if (ready < 0) {
-            trace("Socket error\r\n");
-            return false;
-        }
-        if (reading && selector.isReadable(stream)) {
-            drainInput(input);
-        }
-        if (selector.isWritable(stream)) {
-            return true;
-        }
-    }
-}
-
-// One piece through sendFileBytes; the socket may take less than offered.
-bool HTTPCommunicator::sendDirect(File& file, const char* head, int& pending, uint64_t& total,
-                                  uint64_t at, uint64_t left) {
-    std::size_t piece = left < directChunk ? static_cast<std::size_t>(left) : directChunk;
-    long sent = sendFileBytes(stream->getSocket(), head, static_cast<std::size_t>(pending),
-                              file.getHandle(), at, piece);
-    if (sent < 0) {
-        if (isWouldBlock(lastSocketError())) {
-            return true;
-        }
-        trace("Connection closed.\r\n");
-        return false;
-    }
-    if (sent == 0 && pending == 0) {
-        trace("File end or read error.\r\n"); // the file is shorter than it was
-        return false;
-    }
-    if (sent <= pending) {
-        pending -= static_cast<int>(sent);
-    } else {
-        total += static_cast<uint64_t>(sent - pending);
-        pending = 0;
-    }
-    return true;
-}
-
-// One piece read into buffer, behind the head bytes still pending, and sent whole.
-bool HTTPCommunicator::sendBuffered(File& file, char* buffer, int& pending, uint64_t& total,
-                                    uint64_t left) {
-    uint32_t count = left < transferChunk ? static_cast<uint32_t>(left) : transferChunk;
-    uint32_t read = 0;
-    file.read(buffer + pending, count, &read);
-    if (read == 0 && pending == 0) {
-        trace("File end or read error.\r\n");
-        return false;
-    }
-    int length = pending + static_cast<int>(read);
-    int sent = stream->send(buffer, length, 0, limits.stallSeconds);
-    if (sent < length) {
-        if (sent > pending) {
-            total += static_cast<uint64_t>(sent - pending);
-        }
-        trace("Connection closed.\r\n");
-        return false;
-    }
-    total += read;
-    pending = 0;
-    return true;
 }
 
 } // namespace ZARN

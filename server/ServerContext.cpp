@@ -48,15 +48,34 @@ void ServerContext::logFormat(const char* format, ...) {
     va_end(arguments);
 }
 
+// Seen from both sides in one order (sequentially consistent): a call counts itself before it
+// looks at isCut, and cut sets isCut before it looks at the count, so either the call sees the
+// cut and backs off, or cut sees the call and waits for it.
+ContextLink::OwnerCall::OwnerCall(const ContextLink& link) : link(link) {
+    link.callsInProgress.fetch_add(1);
+    if (!link.isCut.load()) {
+        context = link.context;
+    }
+}
+
+ContextLink::OwnerCall::~OwnerCall() {
+    if (link.callsInProgress.fetch_sub(1) == 1 && link.isCut.load()) {
+        // Under cutLock, so that the notice cannot fall between cut's look and its wait.
+        { std::lock_guard<std::mutex> guard(link.cutLock); }
+        link.callsEnded.notify_all();
+    }
+}
+
 void ContextLink::cut() {
-    std::lock_guard<std::mutex> guard(lock);
-    context = nullptr;
+    isCut.store(true);
+    std::unique_lock<std::mutex> guard(cutLock);
+    callsEnded.wait(guard, [&] { return callsInProgress.load() == 0; });
 }
 
 void ContextLink::appendLog(const char* text) {
-    std::lock_guard<std::mutex> guard(lock);
-    if (context != nullptr) {
-        context->appendLog(text);
+    OwnerCall call(*this);
+    if (call.owner() != nullptr) {
+        call.owner()->appendLog(text);
     }
 }
 
@@ -67,24 +86,16 @@ void ContextLink::logFormat(const char* format, ...) {
     va_end(arguments);
 }
 
-String ContextLink::documentRoot() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return context != nullptr ? context->documentRoot() : String();
-}
-
-String ContextLink::serverName() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return context != nullptr ? context->serverName() : String();
-}
-
-ServerLimits ContextLink::limits() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return context != nullptr ? context->limits() : ServerLimits{};
-}
-
-bool ContextLink::listFolders() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return context != nullptr && context->listFolders();
+ConnectionSettings ContextLink::connectionSettings() const {
+    OwnerCall call(*this);
+    ConnectionSettings settings;
+    if (call.owner() != nullptr) {
+        settings.documentRoot = call.owner()->documentRoot();
+        settings.serverName = call.owner()->serverName();
+        settings.limits = call.owner()->limits();
+        settings.listFolders = call.owner()->listFolders();
+    }
+    return settings;
 }
 
 bool ContextLink::resolvedRoot(const String& root, String& resolved) {
@@ -110,14 +121,14 @@ void ContextLink::forgetResolvedRoot() {
 }
 
 bool ContextLink::localOnly() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return context != nullptr && context->localOnly();
+    OwnerCall call(*this);
+    return call.owner() != nullptr && call.owner()->localOnly();
 }
 
 void ContextLink::listenerEnded() {
-    std::lock_guard<std::mutex> guard(lock);
-    if (context != nullptr) {
-        context->listenerEnded();
+    OwnerCall call(*this);
+    if (call.owner() != nullptr) {
+        call.owner()->listenerEnded();
     }
 }
 

@@ -30,6 +30,15 @@ struct ServerLimits {
     int maxListingEntries = 10000;
 };
 
+// What a connection reads of its owner's settings, taken once as it is accepted: a change the
+// owner makes applies to the connections accepted after it.
+struct ConnectionSettings {
+    String documentRoot;
+    String serverName;
+    ServerLimits limits;
+    bool listFolders = false; // folders without an index.html get a listing
+};
+
 // The owner of a listener and of its connection handlers: the main window, the headless
 // program, a test. Everything here may be called from any thread.
 class ServerContext {
@@ -81,11 +90,10 @@ public:
 
     void appendLog(const char* text);
     void logFormat(const char* format, ...) ZARN_PRINTF(2, 3);
-    String documentRoot() const;
-    String serverName() const;
-    ServerLimits limits() const;
-    bool listFolders() const; // false once cut
-    bool localOnly() const;   // false once cut
+    // The owner's settings as they are now, asked of it in one go; empty texts, the default
+    // limits and no listing once cut.
+    ConnectionSettings connectionSettings() const;
+    bool localOnly() const; // false once cut
     void listenerEnded();
     // root resolved to its final path (system/FinalPath.h) into resolved, worked out once for
     // each root text and kept until forgetResolvedRoot, so that a request does not walk the
@@ -127,8 +135,27 @@ public:
     bool waitForTransfersEnd(int milliseconds) const;
 
 private:
-    mutable std::mutex lock;
-    ServerContext* context;
+    // A call to the owner counted for its life, unless the link is cut: the owner's own locks
+    // order its calls, so that a log record waits for the log alone.
+    class OwnerCall {
+    public:
+        explicit OwnerCall(const ContextLink& link);
+        ~OwnerCall();
+        OwnerCall(const OwnerCall&) = delete;
+        OwnerCall& operator=(const OwnerCall&) = delete;
+        // The owner, or null once the link is cut.
+        ServerContext* owner() const { return context; }
+
+    private:
+        const ContextLink& link;
+        ServerContext* context = nullptr;
+    };
+
+    ServerContext* const context;
+    mutable std::atomic<int> callsInProgress{0};
+    std::atomic<bool> isCut{false};
+    mutable std::mutex cutLock; // with callsEnded, for cut's wait only
+    mutable std::condition_variable callsEnded;
 
     std::mutex rootLock;
     std::string rootText;

@@ -171,6 +171,7 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
             if (isResourceShortage(e.getCode())) {
                 // Out of descriptors or buffers: pause a moment instead of spinning on a
                 // socket that stays readable.
+                shortage = true;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             return;

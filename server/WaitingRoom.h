@@ -42,6 +42,12 @@ public:
     // Hands out every connection still waiting, oldest first.
     void releaseAll(std::vector<Arrival>& out);
     int waitingCount() const { return count; }
+    // Whether an accept failed for lack of descriptors or buffers since the last call.
+    bool takeShortage() {
+        bool seen = shortage;
+        shortage = false;
+        return seen;
+    }
 
     // Whether data, as a connection's first bytes, holds a whole request head: lines end at an
     // LF that follows a CR of the same line or after 1023 bytes, and the head at an empty line,
@@ -88,6 +94,7 @@ private:
     Waiting* newest = nullptr;
     int count = 0;
     bool listeningOn = true;
+    bool shortage = false;
     std::unordered_map<std::string, Client> clients;
 };
 

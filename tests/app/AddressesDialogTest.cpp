@@ -88,7 +88,7 @@ protected:
         copy = findChild(dialog, {0, "Button", "&Copy"});
         ASSERT_NE(copy, nullptr);
         close = GetDlgItem(dialog, IDCANCEL);
-        ASSERT_EQ(windowText(close), "&Close");
+        ASSERT_EQ(windowText(close), "C&lose");
     }
 
     // The list box's items, asked for in UTF-16: Wine hands LB_GETTEXT's text across

@@ -32,13 +32,17 @@ bool focusComesTo(HWND window) {
 bool typeKey(HWND dialog, UINT message, WPARAM key) {
     // A person types once the dialog shows with the focus in it: a dialog shown again comes
     // to the front a moment after it is visible, sooner or later on a busy machine.
+    // Another program's window on the display may have taken the keyboard meanwhile: the
+    // dialog is brought back to the front, as a person would click it.
     HWND target = nullptr;
-    waitUntil(
-        [&] {
-            target = focusIn(dialog);
-            return target != nullptr && GetAncestor(target, GA_ROOT) == dialog;
-        },
-        timeoutMs);
+    auto focused = [&] {
+        target = focusIn(dialog);
+        return target != nullptr && GetAncestor(target, GA_ROOT) == dialog;
+    };
+    if (!waitUntil(focused, timeoutMs / 4)) {
+        SetForegroundWindow(dialog);
+        waitUntil(focused, timeoutMs);
+    }
     if (target == nullptr || GetAncestor(target, GA_ROOT) != dialog) {
         target = dialog;
     }
@@ -170,15 +174,30 @@ TEST_F(SettingDialog, EscapeAndEnterCloseTheVersionDialog) {
     }
 }
 
-TEST_F(SettingDialog, EscapeClosesTheAddressesDialog) {
+// Escape and Alt+L close it; Alt+C copies and leaves it open (its two buttons' letters differ).
+TEST_F(SettingDialog, EscapeAndItsMnemonicCloseTheAddressesDialog) {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(postCommand(window, addressesCommand));
-    HWND addresses = waitForWindow("Addresses");
-    ASSERT_NE(addresses, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == addresses; }, timeoutMs));
-    ASSERT_TRUE(typeKey(addresses, WM_KEYDOWN, VK_ESCAPE));
-    EXPECT_TRUE(
-        waitForNoTopLevelWindow({program.getProcessId(), nullptr, "Addresses", true}, timeoutMs));
+    struct Case {
+        const char* what;
+        UINT message;
+        WPARAM key;
+    };
+    const Case cases[] = {{"Escape", WM_KEYDOWN, VK_ESCAPE}, {"Alt+L", WM_SYSCHAR, 'l'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(postCommand(window, addressesCommand));
+        HWND addresses = waitForWindow("Addresses");
+        ASSERT_NE(addresses, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == addresses; }, timeoutMs));
+        if (c.message == WM_SYSCHAR) {
+            ASSERT_TRUE(typeAlt(addresses, 'c'));
+            Sleep(300);
+            EXPECT_TRUE(IsWindowVisible(addresses)) << "Alt+C copies, it does not close";
+        }
+        ASSERT_TRUE(typeKey(addresses, c.message, c.key));
+        EXPECT_TRUE(waitForNoTopLevelWindow({program.getProcessId(), nullptr, "Addresses", true},
+                                            timeoutMs));
+    }
 }
 
 TEST_F(SettingDialog, AFolderDroppedOnTheWindowOpensTheDialogWithIt) {

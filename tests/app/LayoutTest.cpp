@@ -221,7 +221,7 @@ const DialogCase dialogs[] = {
     // The list and OK.
     {ID_HELP_VERSION, "app_layout_tests.exe - FileVersion", 2, "OK"},
     // The list of addresses, the QR code of the selected one, Copy and Close.
-    {ID_TOOL_ADDRESSES, "Addresses", 4, "&Close"},
+    {ID_TOOL_ADDRESSES, "Addresses", 4, "C&lose"},
 };
 
 } // namespace

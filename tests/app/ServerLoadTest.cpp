@@ -158,7 +158,8 @@ TEST_F(ServerLoad, CommandsThatWaitForTheListenerDoNotHangWhileClientsAreLogged)
     }
 
     ASSERT_TRUE(waitForServed(served + 20));
-    EXPECT_EQ(exitProgram(), 1u);
+    // The crowd still downloads: Exit may ask first.
+    EXPECT_EQ(exitProgramAnsweringYes(), 1u);
 }
 
 TEST_F(ServerLoad, StartAfterTheClientsAreGoneLogsOnlyTheRestart) {

@@ -139,6 +139,24 @@ HWND ServerProgramTest::askToExit() {
     return waitForMessageBox(program.getProcessId(), "ZarnWebServer", timeoutMs);
 }
 
+DWORD ServerProgramTest::exitProgramAnsweringYes() {
+    if (!postCommand(window, exitCommand)) {
+        return notEnded;
+    }
+    DWORD code = notEnded;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs) {
+        if (program.waitForExit(100, code)) {
+            return code;
+        }
+        HWND question = waitForMessageBox(program.getProcessId(), "ZarnWebServer", 100);
+        if (question != nullptr) {
+            dismissMessageBox(question, IDYES);
+        }
+    }
+    return notEnded;
+}
+
 DWORD ServerProgramTest::exitCode() {
     DWORD code = notEnded;
     return program.waitForExit(timeoutMs, code) ? code : notEnded;

@@ -61,6 +61,9 @@ protected:
     DWORD exitProgram();
     // Exit from the menu while transfers run: the question box it opens, or null.
     HWND askToExit();
+    // Exit from the menu while clients may still be downloading: Yes when it asks; answers the
+    // exit code as exitProgram does.
+    DWORD exitProgramAnsweringYes();
     // Waits for the program to end; answers its exit code as exitProgram does.
     DWORD exitCode();
 

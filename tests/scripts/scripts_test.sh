@@ -129,6 +129,34 @@ if [ -n "$preset" ]; then
   fi
 fi
 
+# The bench (not run here): its scripts parse, and its report judges the waiting room's rows.
+for script in "$root"/bench/*.sh; do
+  check "bench/${script##*/} parses" bash -n "$script"
+done
+check "bench/room_clients.py parses" python3 -c 'import ast, sys; ast.parse(open(sys.argv[1]).read())' "$root/bench/room_clients.py"
+# report RESULTS...: the table of the zarnwebserver results given, beside a fixed nginx's.
+report() {
+  {
+    printf 'nginx\t%s\t%s\n' room_cpu64 40 room_failed_ab1024 0/180000 room_connected_1000 1000 \
+      room_median_1000 1.0 room_max_1000 1.2 room_answered_1000 4/4
+    printf 'zarnwebserver\t%s\t%s\n' "$@"
+  } >"$work/results.tsv"
+  python3 "$root/bench/report.py" "$work/results.tsv" 5 3 5 256 1024 64 10 3 60000 60 "2 10 25 40" 600 60
+}
+while IFS='|' read -r what results row verdict; do
+  # shellcheck disable=SC2086 # the results are words
+  table=$(report $results)
+  check "bench report: $what" says "$table" "| $row | $verdict (*"
+done <<'CASES'
+a fresh client answered late misses|room_connected_1000 1000 room_median_1000 30000 room_max_1000 58000 room_answered_1000 4/4|Fresh client with 1000 idle connections*|MISSED
+a fresh client answered at once meets|room_connected_1000 1000 room_median_1000 2 room_max_1000 20 room_answered_1000 4/4|Fresh client with 1000 idle connections*|met
+a fresh client not answered misses|room_connected_1000 1000 room_median_1000 2 room_max_1000 20 room_answered_1000 3/4|Fresh client with 1000 idle connections*|MISSED
+connections lost at c=1024 miss|room_failed_ab1024 5/180000|ab -c 1024 failed or reset*|MISSED
+none lost at c=1024 meets|room_failed_ab1024 0/180000|ab -c 1024 failed or reset*|met
+more CPU per request than nginx misses|room_cpu64 61|CPU per request, wrk close c=64*|MISSED
+as much CPU per request as nginx meets|room_cpu64 40|CPU per request, wrk close c=64*|met
+CASES
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1

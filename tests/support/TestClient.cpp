@@ -74,6 +74,13 @@ TestClient::~TestClient() {
     close();
 }
 
+void TestClient::adopt(NativeSocket connected) {
+    close();
+    received = 0;
+    s = connected;
+    result = makeNonBlocking(s) ? ConnectResult::connected : ConnectResult::failed;
+}
+
 ConnectResult TestClient::connect(uint16_t port, const ConnectOptions& options) {
     close();
     received = 0;

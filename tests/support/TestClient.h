@@ -60,6 +60,9 @@ public:
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
 
+    // Takes over connected, one end of a connection made elsewhere (makeSocketPair), which
+    // it closes in the end.
+    void adopt(NativeSocket connected);
     // Closes a connection it holds and connects anew.
     ConnectResult connect(uint16_t port, const ConnectOptions& options = {});
     // Connects and closes at once: whether something listens on port, refuses or fails.

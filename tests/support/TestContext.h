@@ -23,7 +23,15 @@ public:
     // The port later listeners take: the one the system picked for the first.
     void setPort(uint16_t port) { portNumber = port; }
     String documentRoot() const override { return String(root.c_str()); }
-    String serverName() const override { return String("ZarnWebServer 1.1"); }
+    String serverName() const override {
+        std::lock_guard<std::mutex> guard(lock);
+        return String(name.c_str());
+    }
+    // What later connections name the server in their answers.
+    void setServerName(std::string text) {
+        std::lock_guard<std::mutex> guard(lock);
+        name = std::move(text);
+    }
     ServerLimits limits() const override { return serverLimits; }
     bool listFolders() const override { return listing; }
     // What later connections are told: whether folders are listed.
@@ -62,6 +70,7 @@ private:
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     std::vector<std::string> texts;
+    std::string name = "ZarnWebServer 1.1";
     std::atomic<int> endings{0};
     std::atomic<bool> listing{false};
     std::atomic<bool> local{false};

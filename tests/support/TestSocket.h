@@ -24,4 +24,9 @@ int waitReadable(NativeSocket s, int milliseconds);
 // The same for room to send, or the end of a connect (which may have failed).
 int waitWritable(NativeSocket s, int milliseconds);
 
+// Two connected stream sockets, each the other's peer: a local socket pair where the system has
+// one, else a loopback TCP connection. receiveBuffer above 0 sets the second end's SO_RCVBUF.
+// False (and both invalidSocket) when the system refused.
+bool makeSocketPair(NativeSocket& first, NativeSocket& second, int receiveBuffer = 0);
+
 } // namespace ZARN::test

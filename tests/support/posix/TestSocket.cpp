@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +54,20 @@ int waitReadable(NativeSocket s, int milliseconds) {
 
 int waitWritable(NativeSocket s, int milliseconds) {
     return waitFor(s, POLLOUT, milliseconds);
+}
+
+bool makeSocketPair(NativeSocket& first, NativeSocket& second, int receiveBuffer) {
+    int ends[2];
+    first = second = invalidSocket;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return false;
+    }
+    if (receiveBuffer > 0) {
+        ::setsockopt(ends[1], SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
+    first = ends[0];
+    second = ends[1];
+    return true;
 }
 
 } // namespace ZARN::test

@@ -51,3 +51,45 @@ int waitWritable(NativeSocket s, int milliseconds) {
 }
 
 } // namespace ZARN::test
+
+namespace ZARN::test {
+
+// Winsock has no socket pair: a connection to a listener of its own on 127.0.0.1.
+bool makeSocketPair(NativeSocket& first, NativeSocket& second, int receiveBuffer) {
+    first = second = invalidSocket;
+    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (listener == INVALID_SOCKET) {
+        return false;
+    }
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    SOCKET client = INVALID_SOCKET;
+    SOCKET accepted = INVALID_SOCKET;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener, 1) == 0 &&
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        client = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (client != INVALID_SOCKET && receiveBuffer > 0) {
+            ::setsockopt(client, SOL_SOCKET, SO_RCVBUF,
+                         reinterpret_cast<const char*>(&receiveBuffer), sizeof receiveBuffer);
+        }
+        if (client != INVALID_SOCKET &&
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            accepted = ::accept(listener, nullptr, nullptr);
+        }
+    }
+    ::closesocket(listener);
+    if (accepted == INVALID_SOCKET) {
+        if (client != INVALID_SOCKET) {
+            ::closesocket(client);
+        }
+        return false;
+    }
+    first = accepted;
+    second = client;
+    return true;
+}
+
+} // namespace ZARN::test

@@ -1,0 +1,52 @@
+#pragma once
+#include "net/SocketStream.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ZARN {
+
+class File;
+
+// Sends an answer's head and then bytes of an open file over a connected stream, on the
+// calling thread. The transfer ends after the length asked for, at the end of the file (a file
+// that shrank), when a send fails (the client has gone), or when the client took no byte for
+// the stall limit. What the client sends meanwhile is read and dropped up to inputBudget bytes
+// and then left unread; its half-close is no reason to stop. Neither the stream nor the file
+// is owned; one transfer at a time.
+class FileTransfer {
+public:
+    // The most read into memory and sent at once where the system cannot send from its cache.
+    static constexpr int transferChunk = 65536;
+    // Where the system sends files from its cache, the most offered to one call.
+    static constexpr std::size_t directChunk = 4 << 20;
+    // What a client may send during a transfer and have read (and dropped); beyond it, the
+    // rest waits unread, so that an upload costs the server no more than this.
+    static constexpr std::size_t inputBudget = 65536;
+
+    // stallMilliseconds: how long the client may take no byte before the transfer is given up.
+    FileTransfer(SocketStream& stream, File& file, uint64_t stallMilliseconds);
+
+    // Sends headLength bytes of head (none: 0) and then length bytes of the file from byte
+    // first on; answers the number of file bytes sent, length when all went.
+    uint64_t send(const char* head, int headLength, uint64_t first, uint64_t length);
+
+private:
+    // What the transfer has taken of the client's input, and whether its end has come.
+    struct InputDrain {
+        std::size_t taken;
+        bool over;
+    };
+    void drainInput(InputDrain& input);
+    bool waitToSend(InputDrain& input, uint64_t deadline);
+    // One step of the transfer each; false when the transfer ends. sendDirect sends from file
+    // offset at, sendBuffered from where the file's reads stand.
+    bool sendDirect(const char* head, int& pending, uint64_t& total, uint64_t at, uint64_t left);
+    bool sendBuffered(char* buffer, int& pending, uint64_t& total, uint64_t left);
+
+    SocketStream& stream;
+    File& file;
+    const uint64_t stall;
+};
+
+} // namespace ZARN
