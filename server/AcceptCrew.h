@@ -54,6 +54,8 @@ public:
     void end(bool socketBroke);
     // The body of every thread of the crew; self keeps the crew alive.
     void work(const std::shared_ptr<AcceptCrew>& self, bool leading);
+    // How many connections wait in the room for their head; from any thread.
+    int waitingCount() const { return room.waitingCount(); }
 
 private:
     class LeadHandOn;

@@ -31,6 +31,10 @@ HTTPListener::HTTPListener(ServerContext& context)
     }
 }
 
+int HTTPListener::waitingConnections() const {
+    return crew != nullptr ? crew->waitingCount() : 0;
+}
+
 HTTPListener::~HTTPListener() {
     trace("HTTPListener::~HTTPListener()\r\n");
     crew.reset();

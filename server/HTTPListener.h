@@ -58,6 +58,9 @@ public:
     // The port the listening socket is bound to (the one the system chose for port 0); 0 when
     // not listening.
     uint16_t getLocalPort() const;
+    // How many connections taken wait for their request head, without a handler; from any
+    // thread.
+    int waitingConnections() const;
 
 private:
     // How a listening socket takes its family's connections.

@@ -2,6 +2,7 @@
 #include "net/ReadinessWait.h"
 #include "net/SocketStream.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -41,7 +42,8 @@ public:
     void raise() { readiness.raise(); }
     // Hands out every connection still waiting, oldest first.
     void releaseAll(std::vector<Arrival>& out);
-    int waitingCount() const { return count; }
+    // How many connections wait for their head; from any thread.
+    int waitingCount() const { return count.load(std::memory_order_relaxed); }
     // Whether an accept failed for lack of descriptors or buffers since the last call.
     bool takeShortage() {
         bool seen = shortage;
@@ -92,7 +94,7 @@ private:
     ReadinessWait readiness;
     Waiting* oldest = nullptr;
     Waiting* newest = nullptr;
-    int count = 0;
+    std::atomic<int> count{0}; // written by the room's thread only
     bool listeningOn = true;
     bool shortage = false;
     std::unordered_map<std::string, Client> clients;

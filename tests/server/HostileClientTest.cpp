@@ -106,25 +106,31 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     limits.maxHandlers = 6; // so that three are half of them: the share holds from then on
     limits.maxHandlersPerAddress = 3;
     startServer(limits);
-    std::vector<std::unique_ptr<TestClient>> idle;
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
+    startServer(limits);
+    std::vector<std::unique_ptr<TestClient>> idle; // waiting for a head: no share of handlers
+    for (int i = 0; i < 4; ++i) {
         idle.push_back(std::make_unique<TestClient>(port, fromOtherAddress));
-        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(waitForWaiting(*listener, 4, 2000));
+    std::vector<std::unique_ptr<TestClient>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(holdATransfer(port, fromOtherAddress));
     }
     ASSERT_TRUE(waitForHandlers(*context->getLink(), 3, 2000));
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 3);
     TestClient beyond(port, fromOtherAddress);
-    EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "its newest is closed";
+    ASSERT_TRUE(beyond.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(beyond.receive(1, 300), "") << "beyond its share it waits";
 
     uint64_t start = monotonicMilliseconds();
     EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n") << "others are served";
     EXPECT_LT(monotonicMilliseconds() - start, 1000u);
 
-    idle[0].reset();
-    ASSERT_TRUE(waitForHandlers(*context->getLink(), 2, 2000));
-    TestClient again(port, fromOtherAddress);
-    ASSERT_TRUE(again.send("GET /a.txt HTTP/1.0\r\n\r\n"));
-    EXPECT_EQ(bodyOf(again.receiveAll()), "alpha\n") << "a freed share is used again";
+    busy[0].reset();
+    EXPECT_EQ(bodyOf(beyond.receiveAll()), "alpha\n") << "a freed share is used, never closed";
+    ASSERT_TRUE(idle[0]->send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(idle[0]->receiveAll()), "alpha\n");
 }
 
 // A download manager or a benchmark may open many connections at once: the share does not
@@ -133,16 +139,21 @@ TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) 
     ServerLimits limits;
     limits.maxHandlers = 8;
     limits.maxHandlersPerAddress = 2;
+    folder.write("a.txt", "alpha\n");
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer(limits);
     std::vector<std::unique_ptr<TestClient>> held;
     for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<TestClient>(port, fromOtherAddress));
-        ASSERT_TRUE(held.back()->connected());
+        held.push_back(holdATransfer(port, fromOtherAddress));
         ASSERT_TRUE(waitForHandlers(*context->getLink(), i + 1, 2000)) << "connection " << i + 1;
     }
     TestClient beyond(port, fromOtherAddress);
-    EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "half are busy now";
+    ASSERT_TRUE(beyond.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(beyond.receive(1, 300), "") << "half are busy now: it waits";
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 4);
+    EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n") << "others are served";
+    held[0].reset();
+    EXPECT_EQ(bodyOf(beyond.receiveAll()), "alpha\n") << "served once below the share";
 }
 
 TEST_F(ServerFixture, AbortingTheHandlersEndsTheirTransfersAtOnce) {

@@ -97,6 +97,29 @@ inline bool waitForHandlers(ContextLink& link, int count, int milliseconds) {
     return true;
 }
 
+// Waits until exactly count connections wait in the listener for their request head; false
+// after the time-out.
+inline bool waitForWaiting(const HTTPListener& listener, int count, int milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (listener.waitingConnections() != count) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A client whose request is being answered and who takes its first bytes only: its handler stays
+// busy sending until the client goes. The root must hold big.bin of a few MiB or more.
+inline std::unique_ptr<TestClient> holdATransfer(uint16_t port, ConnectOptions options = {}) {
+    auto client = std::make_unique<TestClient>(port, options.withReceiveBuffer(4096));
+    if (!client->send("GET /big.bin HTTP/1.0\r\n\r\n") || client->receive(4096).empty()) {
+        ADD_FAILURE() << "the transfer did not begin";
+    }
+    return client;
+}
+
 // Sun, 06 Nov 1994 08:49:37 GMT: the last-write time the exchange tables give their files.
 constexpr int64_t november1994 = 784111777;
 
