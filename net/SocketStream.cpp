@@ -188,7 +188,8 @@ bool SocketStream::takeArrivedInput() {
 
 int SocketStream::takeMoreInput() {
     if (readStart > 0) {
-        std::memmove(readAhead, readAhead + readStart, static_cast<std::size_t>(readEnd - readStart));
+        std::memmove(readAhead, readAhead + readStart,
+                     static_cast<std::size_t>(readEnd - readStart));
         readEnd -= readStart;
         readStart = 0;
     }

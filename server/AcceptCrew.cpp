@@ -50,7 +50,8 @@ private:
 // Given to the handler the leader answers: before its first wait the lead goes on.
 class AcceptCrew::LeadHandOn : public SocketStream::HandOn {
 public:
-    LeadHandOn(AcceptCrew& crew, const std::shared_ptr<AcceptCrew>& self) : crew(crew), self(self) {}
+    LeadHandOn(AcceptCrew& crew, const std::shared_ptr<AcceptCrew>& self)
+        : crew(crew), self(self) {}
 
     void beforeWait() override {
         done = true;
@@ -82,7 +83,8 @@ private:
 AcceptCrew::AcceptCrew(SocketStream* const* sockets, int count,
                        const std::shared_ptr<ContextLink>& link, int handlers, int perAddress)
     : owner(link), maxHandlers(handlers), maxHandlersPerAddress(perAddress),
-      room(sockets, count, ReadinessWait::suitedCount, link->connectionSettings().limits.headTimeoutMilliseconds,
+      room(sockets, count, ReadinessWait::suitedCount,
+           link->connectionSettings().limits.headTimeoutMilliseconds,
            link->connectionSettings().limits.maxHeadLines) {}
 
 AcceptCrew::~AcceptCrew() {

@@ -72,7 +72,7 @@ bool ReadinessWait::add(NativeSocket socket, void* key) {
         return true;
     } catch (...) {
         state->entries.resize(state->keys.size() < state->entries.size() ? state->keys.size()
-                                                                          : state->entries.size());
+                                                                         : state->entries.size());
         state->keys.resize(state->entries.size());
         return false;
     }
@@ -110,7 +110,8 @@ void ReadinessWait::raise() {
 
 int ReadinessWait::wait(void** keys, int max, long long milliseconds) {
     int timeout = milliseconds < 0 ? -1 : static_cast<int>(std::min(milliseconds, 1LL << 30));
-    int ready = ::WSAPoll(state->entries.data(), static_cast<ULONG>(state->entries.size()), timeout);
+    int ready =
+        ::WSAPoll(state->entries.data(), static_cast<ULONG>(state->entries.size()), timeout);
     if (ready == SOCKET_ERROR) {
         return failed;
     }

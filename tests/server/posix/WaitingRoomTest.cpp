@@ -61,17 +61,17 @@ TEST(WaitingRoom, SeesWhereARequestHeadEnds) {
         {"GET / HTTP/1.0\r\n\r\n", 100, true},
         {"GET / HTTP/1.0\r\n", 100, false},
         {"GET / HTTP/1.0\r\nHost: a\r\n", 100, false},
-        {"GET / HTTP/1.0\n\n", 100, false},           // a bare LF ends no line
-        {"GET / HTTP/1.0\r\na\rb\n\r\n", 100, true},  // a\rb\n is one line
-        {"a\r\nb\r\nc\r\n", 3, true},                 // the line limit: its handler refuses it
+        {"GET / HTTP/1.0\n\n", 100, false},          // a bare LF ends no line
+        {"GET / HTTP/1.0\r\na\rb\n\r\n", 100, true}, // a\rb\n is one line
+        {"a\r\nb\r\nc\r\n", 3, true},                // the line limit: its handler refuses it
         {"a\r\nb\r\n", 3, false},
         {std::string(1023, 'x') + "\r\n", 100, true}, // cut at 1023: CR LF is a line then
         {std::string(1022, 'x') + "\r\n", 100, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WaitingRoom::headComplete(c.bytes.data(), static_cast<int>(c.bytes.size()),
-                                            c.maxLines),
-                  c.complete)
+        EXPECT_EQ(
+            WaitingRoom::headComplete(c.bytes.data(), static_cast<int>(c.bytes.size()), c.maxLines),
+            c.complete)
             << c.bytes.substr(0, 40);
     }
 }
