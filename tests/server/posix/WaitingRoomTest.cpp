@@ -46,7 +46,9 @@ TEST_F(ServerFixture, AFreshClientIsAnsweredWhileAThousandIdleConnectionsWait) {
     uint64_t start = monotonicMilliseconds();
     EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n");
     EXPECT_LT(monotonicMilliseconds() - start, 2000u) << "answered while the idle ones wait";
-    EXPECT_EQ(context->getLink()->activeHandlers(), 0) << "waiting costs no handler";
+    // The fresh client's handler may still be ending after its close.
+    EXPECT_TRUE(waitForHandlers(*context->getLink(), 0, 2000)) << "waiting costs no handler";
+    EXPECT_TRUE(waitForWaiting(*listener, idleCount, 2000));
     // One that completes its head late is answered too.
     ASSERT_TRUE(idle[3]->send("\r\n"));
     EXPECT_EQ(bodyOf(idle[3]->receiveAll()), "alpha\n");
