@@ -83,9 +83,7 @@ private:
 AcceptCrew::AcceptCrew(SocketStream* const* sockets, int count,
                        const std::shared_ptr<ContextLink>& link, int handlers, int perAddress)
     : owner(link), maxHandlers(handlers), maxHandlersPerAddress(perAddress),
-      room(sockets, count, ReadinessWait::suitedCount,
-           link->connectionSettings().limits.headTimeoutMilliseconds,
-           link->connectionSettings().limits.maxHeadLines) {}
+      room(sockets, count, ReadinessWait::suitedCount, link) {}
 
 AcceptCrew::~AcceptCrew() {
     for (Arrival& a : due) {
@@ -176,7 +174,7 @@ HTTPCommunicator* AcceptCrew::takeDue() {
         due.erase(at);
         dueCount = static_cast<int>(due.size());
         try {
-            return new HTTPCommunicator(a.connection, owner, a.acceptedAt);
+            return new HTTPCommunicator(a.connection, owner, a.acceptedAt, *a.settings);
         } catch (...) {
             trace("HTTPListener: no handler for a connection, closed it\r\n");
             delete a.connection;
@@ -224,7 +222,7 @@ void AcceptCrew::drain() {
     for (Arrival& a : left) {
         HTTPCommunicator* handler = nullptr;
         try {
-            handler = new HTTPCommunicator(a.connection, owner, a.acceptedAt);
+            handler = new HTTPCommunicator(a.connection, owner, a.acceptedAt, *a.settings);
             (new HandlerThread(handler))->start();
         } catch (...) {
             trace("HTTPListener: no thread for a connection, closed it\r\n");

@@ -26,11 +26,11 @@ long long addressOf(const void* object) {
 } // namespace
 
 HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
-                                   const std::shared_ptr<ContextLink>& link, uint64_t acceptedAt)
+                                   const std::shared_ptr<ContextLink>& link, uint64_t acceptedAt,
+                                   const ConnectionSettings& settings)
     : Thread(CallingThread{}), stream(connection), owner(link) {
     trace("\r\n");
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
-    ConnectionSettings settings = owner->connectionSettings();
     documentRoot = settings.documentRoot;
     serverName = settings.serverName;
     limits = settings.limits;

@@ -27,9 +27,10 @@ class HTTPCommunicator : public Thread {
 public:
     // Takes ownership of stream once constructed; when construction throws (out of memory),
     // the caller still owns it. Makes no thread: the creator calls run on its own.
-    // acceptedAt: when the connection was taken (on monotonicMilliseconds' clock).
+    // acceptedAt: when the connection was taken (on monotonicMilliseconds' clock); settings:
+    // the owner's as they were then.
     HTTPCommunicator(SocketStream* stream, const std::shared_ptr<ContextLink>& owner,
-                     uint64_t acceptedAt);
+                     uint64_t acceptedAt, const ConnectionSettings& settings);
     ~HTTPCommunicator() override;
 
     // Answers the request on the calling thread and deletes the handler as its last act.

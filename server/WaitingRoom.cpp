@@ -23,9 +23,11 @@ void* listeningKey(int index) {
 } // namespace
 
 WaitingRoom::WaitingRoom(SocketStream* const* sockets, int socketCount, int roomCapacity,
-                         int headTimeoutMilliseconds, int headLines)
-    : listeningCount(socketCount), capacity(roomCapacity),
-      headTimeout(static_cast<uint64_t>(headTimeoutMilliseconds)), maxHeadLines(headLines) {
+                         std::shared_ptr<ContextLink> link)
+    : listeningCount(socketCount), capacity(roomCapacity), owner(std::move(link)),
+      headTimeout(
+          static_cast<uint64_t>(owner->connectionSettings().limits.headTimeoutMilliseconds)),
+      maxHeadLines(owner->connectionSettings().limits.maxHeadLines) {
     for (int i = 0; i < socketCount && i < 2; ++i) {
         listening[i] = sockets[i];
         if (!readiness.add(sockets[i]->getSocket(), listeningKey(i))) {
@@ -140,7 +142,7 @@ bool WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
     while (oldest != nullptr && oldest->acceptedAt + headTimeout <= now) {
         Waiting* w = oldest;
         leave(w);
-        ready.push_back(Arrival{w->connection, w->acceptedAt});
+        ready.push_back(Arrival{w->connection, w->acceptedAt, w->settings});
         delete w;
     }
     return true;
@@ -180,12 +182,13 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         }
         uint64_t acceptedAt = monotonicMilliseconds();
         try {
+            auto settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
             connection->setNonBlocking(true);
             if (dueNow(*connection, connection->takeMoreInput())) {
-                ready.push_back(Arrival{connection, acceptedAt}); // came with its request
+                ready.push_back(Arrival{connection, acceptedAt, settings}); // came with its request
                 continue;
             }
-            enter(connection, acceptedAt);
+            enter(connection, acceptedAt, std::move(settings));
         } catch (...) {
             trace("HTTPListener: no room for a connection, closed it\r\n");
             delete connection;
@@ -198,14 +201,16 @@ bool WaitingRoom::readInto(Waiting* w, std::vector<Arrival>& ready) {
         return false;
     }
     leave(w);
-    ready.push_back(Arrival{w->connection, w->acceptedAt});
+    ready.push_back(Arrival{w->connection, w->acceptedAt, w->settings});
     delete w;
     return true;
 }
 
-void WaitingRoom::enter(SocketStream* connection, uint64_t acceptedAt) {
+void WaitingRoom::enter(SocketStream* connection, uint64_t acceptedAt,
+                        std::shared_ptr<const ConnectionSettings> settings) {
     std::string name = clientOf(*connection);
-    auto* w = new Waiting{connection, acceptedAt, nullptr};
+    auto* w = new Waiting{connection, acceptedAt, nullptr, nullptr,
+                          nullptr,    nullptr,    nullptr, std::move(settings)};
     if (!readiness.add(connection->getSocket(), w)) {
         delete w;
         throw InvalidSocketException("Failed to create a socket", lastSocketError());
@@ -271,7 +276,7 @@ void WaitingRoom::releaseAll(std::vector<Arrival>& out) {
     while (oldest != nullptr) {
         Waiting* w = oldest;
         leave(w);
-        out.push_back(Arrival{w->connection, w->acceptedAt});
+        out.push_back(Arrival{w->connection, w->acceptedAt, w->settings});
         delete w;
     }
 }

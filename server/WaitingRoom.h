@@ -1,9 +1,11 @@
 #pragma once
 #include "net/ReadinessWait.h"
 #include "net/SocketStream.h"
+#include "server/ServerContext.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,8 +15,9 @@ namespace ZARN {
 // A connection taken whose request is to be answered now: its head is complete (or its client
 // closed, or the head outgrew the read-ahead, or its time is up).
 struct Arrival {
-    SocketStream* connection; // owned by whoever holds the arrival
-    uint64_t acceptedAt;      // on monotonicMilliseconds' clock
+    SocketStream* connection;                           // owned by whoever holds the arrival
+    uint64_t acceptedAt;                                // on monotonicMilliseconds' clock
+    std::shared_ptr<const ConnectionSettings> settings; // the owner's, as at the accept
 };
 
 // The connections accepted whose request head has not come whole yet, waiting in one readiness
@@ -26,9 +29,10 @@ struct Arrival {
 // at a time uses a room, but raise.
 class WaitingRoom {
 public:
-    // listening: count sockets, non-blocking, which outlive the room.
+    // listening: count sockets, non-blocking, which outlive the room. owner gives each
+    // connection its settings as it is accepted.
     WaitingRoom(SocketStream* const* listening, int count, int capacity,
-                int headTimeoutMilliseconds, int maxHeadLines);
+                std::shared_ptr<ContextLink> owner);
     ~WaitingRoom();
     WaitingRoom(const WaitingRoom&) = delete;
     WaitingRoom& operator=(const WaitingRoom&) = delete;
@@ -68,6 +72,7 @@ private:
         Waiting* newer = nullptr;
         Waiting* olderOfClient = nullptr;
         Waiting* newerOfClient = nullptr;
+        std::shared_ptr<const ConnectionSettings> settings;
     };
     struct Client {
         std::string name;
@@ -81,7 +86,8 @@ private:
     bool readInto(Waiting* w, std::vector<Arrival>& ready);
     // Whether a connection that took in came bytes (as takeMoreInput answers) is due now.
     bool dueNow(SocketStream& connection, int came) const;
-    void enter(SocketStream* connection, uint64_t acceptedAt);
+    void enter(SocketStream* connection, uint64_t acceptedAt,
+               std::shared_ptr<const ConnectionSettings> settings);
     void leave(Waiting* w);
     void evictOne();
     void setListening(bool on);
@@ -89,6 +95,7 @@ private:
     SocketStream* listening[2] = {};
     const int listeningCount;
     const int capacity;
+    const std::shared_ptr<ContextLink> owner;
     const uint64_t headTimeout;
     const int maxHeadLines;
     ReadinessWait readiness;
