@@ -105,7 +105,6 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     ServerLimits limits;
     limits.maxHandlers = 6; // so that three are half of them: the share holds from then on
     limits.maxHandlersPerAddress = 3;
-    startServer(limits);
     ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer(limits);
     std::vector<std::unique_ptr<TestClient>> idle; // waiting for a head: no share of handlers

@@ -34,6 +34,7 @@ protected:
     // binds: a port probed free beforehand could be taken by another test meanwhile, and under
     // Wine two listeners may then share it.
     void startServer(ServerLimits limits = ServerLimits{}, const std::string& root = {}) {
+        stopServer(); // a listener still running must never be destroyed under its crew
         context = std::make_unique<TestContext>(0, root.empty() ? folder.path() : root, limits);
         context->setLocalOnly(localOnly);
         listener = std::make_unique<HTTPListener>(*context);
