@@ -81,9 +81,13 @@ private:
 };
 
 AcceptCrew::AcceptCrew(SocketStream* const* sockets, int count,
-                       const std::shared_ptr<ContextLink>& link, int handlers, int perAddress)
-    : owner(link), maxHandlers(handlers), maxHandlersPerAddress(perAddress),
-      room(sockets, count, ReadinessWait::suitedCount, link) {}
+                       const std::shared_ptr<ContextLink>& link, const ServerLimits& limits)
+    : owner(link), maxHandlers(limits.maxHandlers),
+      maxHandlersPerAddress(limits.maxHandlersPerAddress),
+      room(sockets, count,
+           limits.maxWaitingConnections > 0 ? limits.maxWaitingConnections
+                                            : ReadinessWait::suitedCount,
+           link) {}
 
 AcceptCrew::~AcceptCrew() {
     for (Arrival& a : due) {

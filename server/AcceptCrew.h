@@ -41,7 +41,7 @@ public:
     static constexpr int idleSeconds = 30;
 
     AcceptCrew(SocketStream* const* sockets, int count, const std::shared_ptr<ContextLink>& owner,
-               int maxHandlers, int maxHandlersPerAddress);
+               const ServerLimits& limits);
     ~AcceptCrew();
     AcceptCrew(const AcceptCrew&) = delete;
     AcceptCrew& operator=(const AcceptCrew&) = delete;

@@ -15,15 +15,12 @@ const char* const listenFailed = "Listen failed.\r\n";
 
 } // namespace
 
-HTTPListener::HTTPListener(ServerContext& context)
-    : Thread(0), owner(context.getLink()), maxHandlers(context.limits().maxHandlers),
-      maxHandlersPerAddress(context.limits().maxHandlersPerAddress) {
+HTTPListener::HTTPListener(ServerContext& context) : Thread(0), owner(context.getLink()) {
     trace("HTTPListener::HTTPListener()\r\n");
     owner->forgetResolvedRoot();
     if (openServerSockets(context.port(), context.localOnly())) {
         try {
-            crew = std::make_shared<AcceptCrew>(streams, streamCount, owner, maxHandlers,
-                                                maxHandlersPerAddress);
+            crew = std::make_shared<AcceptCrew>(streams, streamCount, owner, context.limits());
         } catch (...) {
             closeServerSockets();
             throw;

@@ -96,8 +96,6 @@ private:
     std::atomic<int> ended{0};
     std::atomic<int> stopRequested{0};
     int setupError = 0;
-    int maxHandlers;
-    int maxHandlersPerAddress;
 };
 
 } // namespace ZARN

@@ -153,11 +153,8 @@ bool WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
 // with none waiting holds a descriptor for a moment all the same.
 void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, int outside) {
     for (int taken = 0; taken < 64; ++taken) {
-        if (count + outside + static_cast<int>(ready.size()) >= capacity) {
-            if (count == 0) {
-                return; // every place holds a complete head: the rest wait in the backlog
-            }
-            evictOne();
+        if (count == 0 && outside + static_cast<int>(ready.size()) >= capacity) {
+            return; // every place holds a complete head: the rest wait in the backlog
         }
         InetAddress peer;
         SocketStream* connection = nullptr;
@@ -181,17 +178,25 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
             return;
         }
         uint64_t acceptedAt = monotonicMilliseconds();
+        bool entered = false;
         try {
             auto settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
             connection->setNonBlocking(true);
             if (dueNow(*connection, connection->takeMoreInput())) {
                 ready.push_back(Arrival{connection, acceptedAt, settings}); // came with its request
-                continue;
+            } else {
+                enter(connection, acceptedAt, std::move(settings));
+                entered = true;
             }
-            enter(connection, acceptedAt, std::move(settings));
         } catch (...) {
             trace("HTTPListener: no room for a connection, closed it\r\n");
             delete connection;
+            continue;
+        }
+        // Only a newcomer makes room, and never by its own place.
+        if (count > (entered ? 1 : 0) &&
+            count + outside + static_cast<int>(ready.size()) > capacity) {
+            evictOne();
         }
     }
 }

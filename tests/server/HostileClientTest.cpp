@@ -132,6 +132,38 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     EXPECT_EQ(bodyOf(idle[0]->receiveAll()), "alpha\n");
 }
 
+// A full listener makes room by closing the longest waiting connection of the client that holds
+// the most: a flood from one address cannot keep out a client that sends its request.
+TEST_F(ServerFixture, AFullListenerClosesTheLongestWaitingConnectionOfTheBusiestClient) {
+    folder.write("a.txt", "alpha\n");
+    ServerLimits limits;
+    limits.maxWaitingConnections = 6;
+    startServer(limits);
+    std::vector<std::unique_ptr<TestClient>> waiting;
+    const char* const from[] = {"127.0.0.2", "127.0.0.2", "127.0.0.3",
+                                "127.0.0.2", "127.0.0.2", "127.0.0.3"};
+    for (const char* address : from) {
+        waiting.push_back(std::make_unique<TestClient>(port, ConnectOptions().from(address)));
+        // One at a time, so that the order of their accepts is the order here.
+        ASSERT_TRUE(waitForWaiting(*listener, static_cast<int>(waiting.size()), 2000))
+            << "connection " << waiting.size() << " waits " << listener->waitingConnections();
+    }
+    TestClient late(port, ConnectOptions().from("127.0.0.4"));
+    EXPECT_TRUE(waiting[0]->closedByServer(2000)) << "the oldest of 127.0.0.2 goes";
+    EXPECT_TRUE(waitForWaiting(*listener, 6, 2000));
+
+    TestClient fresh(port);
+    ASSERT_TRUE(fresh.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(fresh.receiveAll()), "alpha\n") << "a complete head is never refused";
+    EXPECT_TRUE(waiting[1]->closedByServer(2000)) << "the next oldest of 127.0.0.2 goes";
+    for (std::size_t i : {2u, 3u, 4u, 5u}) {
+        ASSERT_TRUE(waiting[i]->send("GET /a.txt HTTP/1.0\r\n\r\n"));
+        EXPECT_EQ(bodyOf(waiting[i]->receiveAll()), "alpha\n") << "connection " << i;
+    }
+    ASSERT_TRUE(late.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(late.receiveAll()), "alpha\n");
+}
+
 // A download manager or a benchmark may open many connections at once: the share does not
 // keep them from handlers that nobody else needs.
 TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) {
