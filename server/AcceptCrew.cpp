@@ -282,18 +282,18 @@ void AcceptCrew::lead(const std::shared_ptr<AcceptCrew>& self) {
     std::vector<Arrival> arrived;
     for (;;) {
         std::unique_lock<std::mutex> guard(lock);
-        if (ending) {
-            drain();
-            leaderTaken = false;
-            guard.unlock();
-            settled.notify_all();
-            return;
-        }
         for (Arrival& a : arrived) {
             due.push_back(a);
         }
         arrived.clear();
         dueCount = static_cast<int>(due.size());
+        if (ending) {
+            drain(); // what the last wait took is answered too
+            leaderTaken = false;
+            guard.unlock();
+            settled.notify_all();
+            return;
+        }
         HTTPCommunicator* handler = takeDue();
         if (handler == nullptr) {
             guard.unlock();

@@ -171,13 +171,14 @@ TEST_F(ServerFixture, AStopIsPromptWhileTransfersStartedByAHelperGoOn) {
     folder.write("big.bin", pattern(bigSize));
     startServer();
     std::atomic<bool> asking{true};
+    std::atomic<int> leftOpen{0}; // neither answered nor closed: taken and then forgotten
     std::vector<std::thread> askers;
     for (int i = 0; i < 16; ++i) {
         askers.emplace_back([&] {
             while (asking) { // until the stop, and a moment after it, when connects fail
                 TestClient client(port);
-                if (client.send("GET /a.txt HTTP/1.0\r\n\r\n")) {
-                    client.receiveAll();
+                if (client.send("GET /a.txt HTTP/1.0\r\n\r\n") && client.drain(5000) < 0) {
+                    ++leftOpen;
                 }
             }
         });
@@ -198,6 +199,7 @@ TEST_F(ServerFixture, AStopIsPromptWhileTransfersStartedByAHelperGoOn) {
     for (auto& t : askers) {
         t.join();
     }
+    EXPECT_EQ(leftOpen, 0);
 }
 
 TEST_F(ServerFixture, StoppingTheListenerLetsARunningTransferFinish) {
