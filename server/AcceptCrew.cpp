@@ -96,9 +96,14 @@ AcceptCrew::~AcceptCrew() {
 }
 
 bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self, bool leading) {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        ++threads;
+    std::lock_guard<std::mutex> guard(lock);
+    return startThread(self, leading);
+}
+
+bool AcceptCrew::startThread(const std::shared_ptr<AcceptCrew>& self, bool leading) {
+    ++threads;
+    if (!leading) {
+        ++starting;
     }
     try {
         (new CrewThread(self, leading))->start();
@@ -106,12 +111,11 @@ bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self, bool leading
     } catch (...) {
         trace("HTTPListener: no thread to take connections\r\n");
     }
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        --threads;
-        if (leading) {
-            leaderTaken = false;
-        }
+    --threads;
+    if (leading) {
+        leaderTaken = false;
+    } else {
+        --starting;
     }
     wakeup.notify_one();
     settled.notify_all();
@@ -188,30 +192,16 @@ HTTPCommunicator* AcceptCrew::takeDue() {
     return nullptr;
 }
 
-void AcceptCrew::callHelpers(std::unique_lock<std::mutex>& guard,
-                             const std::shared_ptr<AcceptCrew>& self) {
-    int wanted = 0;
-    int room = maxHandlers - owner->activeHandlers();
-    for (const Arrival& a : due) {
-        if (wanted == room) {
-            break;
-        }
-        if (mayAnswer(*a.connection)) {
-            ++wanted;
-        }
+void AcceptCrew::callHelper(const std::shared_ptr<AcceptCrew>& self) {
+    if (!callsHelpers || calls > 0 || starting > 0 || !hasDue()) {
+        return; // the one called, or on its way, calls the next as it takes its own
     }
-    int woken = wanted < idle ? wanted : idle;
-    int made = wanted - woken;
-    guard.unlock();
-    for (int i = 0; i < woken; ++i) {
+    if (idle > 0) {
+        ++calls;
         wakeup.notify_one();
+        return;
     }
-    for (int i = 0; i < made; ++i) {
-        if (!addThread(self, false)) {
-            break;
-        }
-    }
-    guard.lock();
+    startThread(self, false);
 }
 
 void AcceptCrew::drain() {
@@ -244,10 +234,14 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
         lead(self);
     }
     std::unique_lock<std::mutex> guard(lock);
+    if (!leading) {
+        --starting;
+    }
     for (;;) {
         if (!ending) {
             HTTPCommunicator* handler = takeDue();
             if (handler != nullptr) {
+                callHelper(self);
                 guard.unlock();
                 handler->run();
                 guard.lock();
@@ -266,9 +260,12 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
         }
         ++idle;
         bool woke = wakeup.wait_for(guard, std::chrono::seconds(idleSeconds), [this] {
-            return ending || (!leaderTaken && !drained) || hasDue();
+            return ending || (!leaderTaken && !drained) || calls > 0;
         });
         --idle;
+        if (calls > 0) {
+            --calls;
+        }
         if (!woke && threads > keptThreads) {
             break;
         }
@@ -309,7 +306,7 @@ void AcceptCrew::lead(const std::shared_ptr<AcceptCrew>& self) {
             }
             continue;
         }
-        callHelpers(guard, self);
+        callHelper(self);
         guard.unlock();
         // The lead stays with this thread while the connection needs no wait: a request that
         // has come whole and is answered at once costs no other thread a wake-up.
