@@ -158,6 +158,26 @@ def main():
             met = worst <= 50 and answered.split("/")[0] == answered.split("/")[-1]
             cells.append(("met" if met else "MISSED") + " (max %.1f ms, at most 50, every one answered)" % worst)
         print("| " + " | ".join(cells) + " |")
+    if any((s, "room_flood_median") in values for s in servers):
+        cells = ["Fresh client every 3 s during a flood: 40 addresses each holding 40 idle "
+                 "connections, reopened as they close (ms, median / max; answered; reopened)"]
+        for s in servers:
+            if (s, "room_flood_median") not in values:
+                cells.append("n/a")
+                continue
+            cells.append("%.1f / %.1f; %s; %s" % (
+                number(values[(s, "room_flood_median")]), number(values[(s, "room_flood_max")]),
+                values.get((s, "room_flood_answered"), "n/a"),
+                values.get((s, "room_flood_reopened"), "n/a")))
+        worst = number(values.get(("zarnwebserver", "room_flood_max")))
+        answered = values.get(("zarnwebserver", "room_flood_answered"), "")
+        if math.isnan(worst):
+            cells.append("n/a")
+        else:
+            met = worst <= 50 and answered.split("/")[0] == answered.split("/")[-1]
+            cells.append(("met" if met else "MISSED")
+                         + " (max %.1f ms, at most 50, every one answered)" % worst)
+        print("| " + " | ".join(cells) + " |")
     print()
     print("Ratios are to nginx and to the limit, a raw accept-read-write-close loop in C with the "
           "answer in memory and no log. Every server logs each request to a file. Small file: %s "

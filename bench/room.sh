@@ -65,6 +65,23 @@ for count in $ROOM_IDLE; do
   done
 done
 
+# A fresh client every 3 s while 40 addresses each hold 40 idle connections, reopened as they
+# close.
+for name in "${room_servers[@]}"; do
+  if [ "$name" = limit ]; then continue; fi
+  out="$tmp/room-flood-$name.txt"
+  "$PYTHON" "$here/room_clients.py" flood 127.0.0.1 "${ports[$name]}" 40 40 "$ROOM_FLOOD" 3 \
+    >"$out" 2>&1 || true
+  answered=$(awk '$1 == "probe" && $3 != "none" {print $3}' "$out")
+  waited=$(awk '$1 == "probe" {print $NF}' "$out")
+  record "$name" room_flood_answered "$(echo "$answered" | grep -c . || true)/$(echo "$waited" | grep -c . || true)"
+  record "$name" room_flood_median "$(echo "$waited" | median)"
+  record "$name" room_flood_max "$(echo "$waited" | sort -g | tail -n 1)"
+  record "$name" room_flood_reopened "$(awk '/^reopened/ {print $2}' "$out")"
+  log "$name, 40 x 40 flood: $(tr '\n' ' ' <"$out")"
+  wait_answering "${ports[$name]}"
+done
+
 # ab -c 512 and 1024 from one address: served/s, and connections reset or failed.
 for round in $(seq "$ROOM_ROUNDS"); do
   for c in $ROOM_AB_CONCURRENCY; do

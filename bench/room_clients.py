@@ -11,6 +11,11 @@ idle HOST PORT COUNT HOLD PROBES
 burst HOST PORT COUNT HOLD
     Opens COUNT connections, sends each the first line of a head (no blank line after it), holds
     them HOLD seconds and closes them. Prints "ready N" and "closed".
+flood HOST PORT ADDRESSES EACH SECONDS EVERY
+    From each of ADDRESSES source addresses (127.0.0.21 on) holds EACH connections that send
+    nothing, each opened again as soon as the server closes or refuses it, for SECONDS; every
+    EVERY seconds a fresh client from 127.0.0.1 asks for /index.html (waiting 15 s at most).
+    Prints one "probe T MS" or "probe T none MS" line per probe and "reopened N".
 """
 import resource
 import selectors
@@ -100,10 +105,61 @@ def burst(host, port, count, hold):
     print("closed", flush=True)
 
 
+def flood(host, port, addresses, each, seconds, every):
+    raise_open_files()
+    selector = selectors.DefaultSelector()
+    reopened = 0
+
+    def open_from(source):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.bind((source, 0))
+        s.setblocking(False)
+        s.connect_ex((host, port))
+        selector.register(s, selectors.EVENT_READ, source)
+
+    for a in range(addresses):
+        for _ in range(each):
+            open_from("127.0.0.%d" % (21 + a))
+    start = time.monotonic()
+    results = {}
+    probes = [every * (i + 1) for i in range(int(seconds / every) - 1)]
+    threads = [threading.Thread(target=probe,
+                                args=(host, port, at, start, start + at + 15, results))
+               for at in probes]
+    for t in threads:
+        t.start()
+    while time.monotonic() < start + seconds:
+        for key, _ in selector.select(timeout=0.5):
+            s = key.fileobj
+            try:
+                if s.recv(4096):
+                    continue
+            except BlockingIOError:
+                continue
+            except OSError:
+                pass
+            selector.unregister(s)
+            s.close()
+            open_from(key.data)
+            reopened += 1
+    for key in list(selector.get_map().values()):
+        key.fileobj.close()
+    for t in threads:
+        t.join()
+    for at in probes:
+        ok, took = results.get(at, (False, 0.0))
+        print("probe %g %s%.1f" % (at, "" if ok else "none ", took), flush=True)
+    print("reopened %d" % reopened, flush=True)
+
+
 def main():
     if len(sys.argv) >= 6 and sys.argv[1] == "idle":
         idle(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]),
              [float(t) for t in sys.argv[6].split()] if len(sys.argv) > 6 else [2, 10, 25, 40])
+        return 0
+    if len(sys.argv) == 8 and sys.argv[1] == "flood":
+        flood(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]),
+              float(sys.argv[6]), float(sys.argv[7]))
         return 0
     if len(sys.argv) == 6 and sys.argv[1] == "burst":
         burst(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]))

@@ -28,6 +28,7 @@
 #   ROOM_IDLE="1000 10000"   idle connections from 127.0.0.2-20 while fresh clients ask
 #   ROOM_HOLD=60        seconds the idle connections are held
 #   ROOM_PROBES="2 10 25 40"   when the fresh clients ask, in seconds after the idle ones came
+#   ROOM_FLOOD=45       seconds of the 40 x 40 reopening flood (a fresh client every 3 s)
 #   BURST=600           half-head connections of the threads row; BURST_WAIT=60 s after it
 #   WINE=1              0 leaves out bench/wine-load.sh (runs when the Windows build is there)
 set -euo pipefail
@@ -55,6 +56,7 @@ ROOM_AB_CONCURRENCY=${ROOM_AB_CONCURRENCY:-"512 1024"}
 ROOM_WRK_CONCURRENCY=${ROOM_WRK_CONCURRENCY:-"64 256"}
 ROOM_IDLE=${ROOM_IDLE:-"1000 10000"}
 ROOM_HOLD=${ROOM_HOLD:-60}
+ROOM_FLOOD=${ROOM_FLOOD:-45}
 ROOM_PROBES=${ROOM_PROBES:-"2 10 25 40"}
 BURST=${BURST:-600}
 BURST_WAIT=${BURST_WAIT:-60}

@@ -186,6 +186,28 @@ bool SocketStream::takeArrivedInput() {
     return fillReadAhead(getSocket()) >= 0 || !isWouldBlock(lastSocketError());
 }
 
+int SocketStream::takeMoreInput() {
+    if (readStart > 0) {
+        std::memmove(readAhead, readAhead + readStart,
+                     static_cast<std::size_t>(readEnd - readStart));
+        readEnd -= readStart;
+        readStart = 0;
+    }
+    if (readEnd == readAheadSize) {
+        return -1;
+    }
+    long received = receiveBytes(getSocket(), readAhead + readEnd,
+                                 static_cast<std::size_t>(readAheadSize - readEnd));
+    if (received > 0) {
+        readEnd += static_cast<int>(received);
+        return static_cast<int>(received);
+    }
+    if (received < 0 && isWouldBlock(lastSocketError())) {
+        return -1;
+    }
+    return 0;
+}
+
 bool SocketStream::waitReadable(NativeSocket s, long long microseconds) {
     return waitSocket(s, false, microseconds) > 0;
 }

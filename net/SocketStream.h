@@ -63,21 +63,34 @@ public:
     bool waitReadable(NativeSocket s, long long microseconds);
     bool waitWritable(NativeSocket s, long long microseconds);
 
-    // A function to run once, on the stream's thread, before the stream first waits for the
+    // What is to happen once, on the stream's thread, before the stream first waits for the
     // socket (in readLine, send, or where a caller calls beforeWait: before its own wait, or
-    // before long work): what must not be held up by a wait is let go there. Null clears it.
-    void setWaitHook(void (*hook)(void*), void* context) {
-        waitHook = hook;
-        waitHookContext = context;
-    }
-    // Runs the wait hook, if one is set, and clears it.
+    // before long work): what must not be held up by a wait is let go there.
+    class HandOn {
+    public:
+        virtual void beforeWait() = 0;
+
+    protected:
+        ~HandOn() = default;
+    };
+    // The hand-on for the stream's next wait, or null for none.
+    void setHandOn(HandOn* next) { handOn = next; }
+    // Runs the hand-on, if one is set, and clears it.
     void beforeWait() {
-        if (waitHook != nullptr) {
-            void (*hook)(void*) = waitHook;
-            waitHook = nullptr;
-            hook(waitHookContext);
+        if (handOn != nullptr) {
+            HandOn* once = handOn;
+            handOn = nullptr;
+            once->beforeWait();
         }
     }
+
+    // Adds what has come on the socket to the read-ahead bytes, without waiting, while there is
+    // room: answers how many bytes came, 0 when the connection's end or a failure has come
+    // (the next read meets it again), -1 when nothing is there yet or there is no room.
+    int takeMoreInput();
+    // The bytes read ahead and not yet taken.
+    const char* bufferedBytes() const { return readAhead + readStart; }
+    int bufferedLength() const { return readEnd - readStart; }
 
 private:
     // One receive into the empty read-ahead buffer; answers it, as receiveBytes does.
@@ -89,8 +102,7 @@ private:
     int readEnd = 0;
     bool seenEnd = false;
     InetAddress peer;
-    void (*waitHook)(void*) = nullptr;
-    void* waitHookContext = nullptr;
+    HandOn* handOn = nullptr;
 };
 
 } // namespace ZARN

@@ -176,6 +176,8 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
                                    bool withBody) {
     std::vector<FolderEntry> entries;
     bool more = false;
+    // Reading a large folder is no moment's work: what must not wait for it goes now.
+    stream->beforeWait();
     if (!collectEntries(folder, root, folderPath, fullPath, entries, more)) {
         return false;
     }

@@ -26,16 +26,16 @@ long long addressOf(const void* object) {
 } // namespace
 
 HTTPCommunicator::HTTPCommunicator(SocketStream* connection,
-                                   const std::shared_ptr<ContextLink>& link)
+                                   const std::shared_ptr<ContextLink>& link, uint64_t acceptedAt,
+                                   const ConnectionSettings& settings)
     : Thread(CallingThread{}), stream(connection), owner(link) {
     trace("\r\n");
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
-    ConnectionSettings settings = owner->connectionSettings();
     documentRoot = settings.documentRoot;
     serverName = settings.serverName;
     limits = settings.limits;
     listing = settings.listFolders;
-    headDeadline = monotonicMilliseconds() + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
+    headDeadline = acceptedAt + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
     peerAddress = stream->getPeer().getHostAddress();
     owner->handlerStarted(peerAddress.getContents(), stream); // last: nothing after it can throw
 }
@@ -87,12 +87,14 @@ bool HTTPCommunicator::readHead() {
             trace("HTTPCommunicator: request head longer than %d lines\r\n", lines);
             return false;
         }
+        // What came before the deadline is still read (and its GET lines logged) after it.
         uint64_t now = monotonicMilliseconds();
-        if (now >= deadline) {
+        if (now >= deadline && !stream->hasBufferedInput()) {
             trace("HTTPCommunicator: request head not complete in time\r\n");
             return false;
         }
-        int length = stream->readLine(line, sizeof line, static_cast<long long>(deadline - now));
+        long long left = now < deadline ? static_cast<long long>(deadline - now) : 0;
+        int length = stream->readLine(line, sizeof line, left);
         if (length <= 0) {
             // Closed or failed: answer what the first line asked. Out of time: give up.
             return monotonicMilliseconds() < deadline;

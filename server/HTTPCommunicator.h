@@ -27,13 +27,18 @@ class HTTPCommunicator : public Thread {
 public:
     // Takes ownership of stream once constructed; when construction throws (out of memory),
     // the caller still owns it. Makes no thread: the creator calls run on its own.
-    HTTPCommunicator(SocketStream* stream, const std::shared_ptr<ContextLink>& owner);
+    // acceptedAt: when the connection was taken (on monotonicMilliseconds' clock); settings:
+    // the owner's as they were then.
+    HTTPCommunicator(SocketStream* stream, const std::shared_ptr<ContextLink>& owner,
+                     uint64_t acceptedAt, const ConnectionSettings& settings);
     ~HTTPCommunicator() override;
 
     // Answers the request on the calling thread and deletes the handler as its last act.
     void run() override;
+    // What is to happen before the handler's first wait, or null.
+    void setHandOn(SocketStream::HandOn* handOn) { stream->setHandOn(handOn); }
     // When the request head must have come (on monotonicMilliseconds' clock): the head's time
-    // counts from the handler's construction, when its connection was taken.
+    // counts from the connection's accept.
     uint64_t getHeadDeadline() const { return headDeadline; }
 
     // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for

@@ -15,22 +15,14 @@ class AcceptCrew;
 // addresses only (127.0.0.1 and ::1) when the owner says localOnly. Everywhere it takes one
 // dual-stack IPv6 socket where the system has one and can bind it, else an IPv4 socket and an
 // IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it
-// takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Connections are taken by a
-// crew of threads that accept and serve by turns: one leads, waiting on the listening sockets
-// and on the connections it took whose request has not come yet; the others wait for their
-// turn. The leader serves a connection whose request has come itself, with a self-deleting
-// HTTPCommunicator, as long as its client address holds fewer than its share of the handlers
-// and fewer than the limit of handlers are alive; before that connection makes it wait, it
-// hands the lead to the next thread (or makes a new one when none is free). While connections
-// come faster than one thread answers them, a second one takes connections alongside. The
-// listener's own thread only sees the crew off: the owner starts it, stops it, waits for it and
-// then deletes it; connections already taken are still served, and their threads end after
-// them.
+// takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Its AcceptCrew takes the
+// connections and answers them. The listener's own thread only sees the crew off: the owner
+// starts it, stops it, waits for it and then deletes it; connections already taken are still
+// answered, and their threads end after them.
 class HTTPListener : public Thread {
 public:
-    // Room for a flood of connections from one client while they wait to be taken (and, past
-    // its share, closed): with the queue full, another client's connection attempt is dropped
-    // and costs it a second before it tries again.
+    // Room for a burst of connections while they wait to be accepted: with the queue full,
+    // another client's connection attempt is dropped and costs it a second before it tries again.
     static constexpr int backlog = 1024;
     // The most listening sockets a listener holds.
     static constexpr int maxSockets = 2;
@@ -58,6 +50,9 @@ public:
     // The port the listening socket is bound to (the one the system chose for port 0); 0 when
     // not listening.
     uint16_t getLocalPort() const;
+    // How many connections taken wait for their request head, without a handler; from any
+    // thread.
+    int waitingConnections() const;
 
 private:
     // How a listening socket takes its family's connections.
@@ -93,8 +88,6 @@ private:
     std::atomic<int> ended{0};
     std::atomic<int> stopRequested{0};
     int setupError = 0;
-    int maxHandlers;
-    int maxHandlersPerAddress;
 };
 
 } // namespace ZARN

@@ -21,11 +21,14 @@ struct ServerLimits {
     int headTimeoutMilliseconds = 20000; // the whole request head must arrive within this
     int maxHeadLines = 100;
     int stallSeconds = 60; // a transfer without progress for this long is aborted
-    int maxHandlers = 256; // connections served at once; others wait in the backlog
+    int maxHandlers = 256; // connections answered at once; others wait in the listener
     // Of those, the most that connections from one client address may hold once half of them
-    // are busy; a further connection from it is then closed at once, so that one client cannot
-    // lock out the others.
+    // are busy; a further one from it waits in the listener until one of its own ends, so that
+    // one client cannot lock out the others.
     int maxHandlersPerAddress = 32;
+    // The most connections that wait in the listener at once (for their head, or for a handler);
+    // 0: as many as the system's readiness wait serves well (10000 on Linux, 2000 on Windows).
+    int maxWaitingConnections = 0;
     // The most entries one folder listing shows; the page says when there are more.
     int maxListingEntries = 10000;
 };

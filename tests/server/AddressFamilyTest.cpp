@@ -101,6 +101,7 @@ TEST_F(ServerFixture, AMappedAndAPlainIPv4PeerShareOneCount) {
     if (!hasIPv6Loopback()) {
         GTEST_SKIP() << "this system has no IPv6, so no IPv4-mapped peers";
     }
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     localOnly = true;
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_EQ(listener->getSocketCount(), 2);
@@ -111,15 +112,13 @@ TEST_F(ServerFixture, AMappedAndAPlainIPv4PeerShareOneCount) {
     ASSERT_EQ(dualStack.getSocketCount(), 1);
     dualStack.start();
 
-    TestClient plain(port);
-    TestClient mapped(dualStack.getLocalPort());
-    ASSERT_TRUE(plain.connected());
-    ASSERT_TRUE(mapped.connected());
+    auto plain = holdATransfer(port);
+    auto mapped = holdATransfer(dualStack.getLocalPort());
     EXPECT_TRUE(waitForHandlers(*context->getLink(), 2, 5000));
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.1"), 2);
     EXPECT_EQ(context->getLink()->handlersFrom("::ffff:127.0.0.1"), 0);
-    plain.close();
-    mapped.close();
+    plain->reset();
+    mapped->reset();
     dualStack.stop();
     EXPECT_TRUE(dualStack.wait(10000));
 }

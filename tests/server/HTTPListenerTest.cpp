@@ -94,10 +94,10 @@ TEST_F(ServerFixture, StopsPromptlyAndTheSamePortServesAgainAtOnce) {
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
 }
 
-// A connection whose client sends nothing waits for its request with the leader, or, past the
-// ones the leader keeps, on a thread of its own: with such connections of both kinds, a further
-// connection is still served, a stop still ends the listener at once, and the connections taken
-// before it are still answered.
+// A connection whose client sends nothing waits for its request in the listener, without a
+// handler: with many such connections a further one is still served, a stop still ends the
+// listener at once, and the connections taken before it are each given a handler and still
+// answered.
 TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient) {
     folder.write("a.txt", "alpha\n");
     startServer();
@@ -107,7 +107,8 @@ TEST_F(ServerFixture, AConnectionIsServedWhileEveryOtherThreadWaitsForItsClient)
         silent.push_back(std::make_unique<TestClient>(port));
         ASSERT_TRUE(silent.back()->connected());
     }
-    ASSERT_TRUE(waitForHandlers(*context->getLink(), held, 5000));
+    ASSERT_TRUE(waitForWaiting(*listener, held, 5000));
+    EXPECT_EQ(context->getLink()->activeHandlers(), 0) << "waiting for a head costs no handler";
     EXPECT_NE(exchange("GET /a.txt HTTP/1.0\r\n\r\n").find("alpha"), std::string::npos);
 
     expectPromptStop(listener);
@@ -170,13 +171,14 @@ TEST_F(ServerFixture, AStopIsPromptWhileTransfersStartedByAHelperGoOn) {
     folder.write("big.bin", pattern(bigSize));
     startServer();
     std::atomic<bool> asking{true};
+    std::atomic<int> leftOpen{0}; // neither answered nor closed: taken and then forgotten
     std::vector<std::thread> askers;
     for (int i = 0; i < 16; ++i) {
         askers.emplace_back([&] {
             while (asking) { // until the stop, and a moment after it, when connects fail
                 TestClient client(port);
-                if (client.send("GET /a.txt HTTP/1.0\r\n\r\n")) {
-                    client.receiveAll();
+                if (client.send("GET /a.txt HTTP/1.0\r\n\r\n") && client.drain(5000) < 0) {
+                    ++leftOpen;
                 }
             }
         });
@@ -197,6 +199,7 @@ TEST_F(ServerFixture, AStopIsPromptWhileTransfersStartedByAHelperGoOn) {
     for (auto& t : askers) {
         t.join();
     }
+    EXPECT_EQ(leftOpen, 0);
 }
 
 TEST_F(ServerFixture, StoppingTheListenerLetsARunningTransferFinish) {
@@ -281,24 +284,37 @@ TEST_F(ServerFixture, AHeadOfMoreThanAHundredLinesIsClosedUnanswered) {
     EXPECT_EQ(exchange("GET /a.txt HTTP/1.0\r\n" + headers + "X-One-More: 1\r\n\r\n"), "");
 }
 
+// The limit counts connections being answered: idle ones hold no handler, and a complete head
+// beyond the limit waits, never closed, until a handler ends.
 TEST_F(ServerFixture, ConnectionsBeyondTheHandlerLimitWaitForAFreeHandler) {
     folder.write("a.txt", "alpha\n");
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     ServerLimits limits;
     limits.maxHandlers = 2;
     startServer(limits);
-    auto first = std::make_unique<TestClient>(port);
-    TestClient second(port);
-    ASSERT_TRUE(context->getLink()->waitForHandlersBelow(3, 2000));
-    for (int i = 0; i < 50 && context->getLink()->activeHandlers() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::vector<std::unique_ptr<TestClient>> silent;
+    for (int i = 0; i < 5; ++i) {
+        silent.push_back(std::make_unique<TestClient>(port));
     }
-    ASSERT_EQ(context->getLink()->activeHandlers(), 2);
-    TestClient waiting(port);
-    ASSERT_TRUE(waiting.connected()) << "the connection waits in the backlog";
-    ASSERT_TRUE(waiting.send("GET /a.txt HTTP/1.0\r\n\r\n"));
-    EXPECT_EQ(waiting.receive(1, 300), "") << "not served while both handlers are busy";
-    first->shutdownSending(); // its handler answers and ends
-    EXPECT_NE(waiting.receiveAll().find("alpha"), std::string::npos);
+    ASSERT_TRUE(waitForWaiting(*listener, 5, 2000));
+    auto first = holdATransfer(port);
+    auto second = holdATransfer(port);
+    ASSERT_TRUE(waitForHandlers(*context->getLink(), 2, 2000)) << "silent ones hold none";
+    std::vector<std::unique_ptr<TestClient>> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(std::make_unique<TestClient>(port));
+        ASSERT_TRUE(waiting.back()->send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    }
+    for (auto& client : waiting) {
+        EXPECT_EQ(client->receive(1, 300), "") << "not served while both handlers are busy";
+    }
+    EXPECT_EQ(context->getLink()->activeHandlers(), 2);
+    first->reset(); // its handler ends
+    for (auto& client : waiting) {
+        EXPECT_EQ(bodyOf(client->receiveAll()), "alpha\n") << "served later, never closed";
+    }
+    silent[0]->send("GET /a.txt HTTP/1.0\r\n\r\n");
+    EXPECT_EQ(bodyOf(silent[0]->receiveAll()), "alpha\n");
 }
 
 TEST_F(ServerFixture, HandlersOutlivingTheirOwnerNoLongerUseIt) {

@@ -105,26 +105,63 @@ TEST_F(ServerFixture, OneAddressCannotHoldMoreThanItsShareOfTheHandlers) {
     ServerLimits limits;
     limits.maxHandlers = 6; // so that three are half of them: the share holds from then on
     limits.maxHandlersPerAddress = 3;
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer(limits);
-    std::vector<std::unique_ptr<TestClient>> idle;
-    for (int i = 0; i < 3; ++i) {
+    std::vector<std::unique_ptr<TestClient>> idle; // waiting for a head: no share of handlers
+    for (int i = 0; i < 4; ++i) {
         idle.push_back(std::make_unique<TestClient>(port, fromOtherAddress));
-        ASSERT_TRUE(idle.back()->connected());
+    }
+    ASSERT_TRUE(waitForWaiting(*listener, 4, 2000));
+    std::vector<std::unique_ptr<TestClient>> busy;
+    for (int i = 0; i < 3; ++i) {
+        busy.push_back(holdATransfer(port, fromOtherAddress));
     }
     ASSERT_TRUE(waitForHandlers(*context->getLink(), 3, 2000));
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 3);
     TestClient beyond(port, fromOtherAddress);
-    EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "its newest is closed";
+    ASSERT_TRUE(beyond.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(beyond.receive(1, 300), "") << "beyond its share it waits";
 
     uint64_t start = monotonicMilliseconds();
     EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n") << "others are served";
     EXPECT_LT(monotonicMilliseconds() - start, 1000u);
 
-    idle[0].reset();
-    ASSERT_TRUE(waitForHandlers(*context->getLink(), 2, 2000));
-    TestClient again(port, fromOtherAddress);
-    ASSERT_TRUE(again.send("GET /a.txt HTTP/1.0\r\n\r\n"));
-    EXPECT_EQ(bodyOf(again.receiveAll()), "alpha\n") << "a freed share is used again";
+    busy[0].reset();
+    EXPECT_EQ(bodyOf(beyond.receiveAll()), "alpha\n") << "a freed share is used, never closed";
+    ASSERT_TRUE(idle[0]->send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(idle[0]->receiveAll()), "alpha\n");
+}
+
+// A full listener makes room by closing the longest waiting connection of the client that holds
+// the most: a flood from one address cannot keep out a client that sends its request.
+TEST_F(ServerFixture, AFullListenerClosesTheLongestWaitingConnectionOfTheBusiestClient) {
+    folder.write("a.txt", "alpha\n");
+    ServerLimits limits;
+    limits.maxWaitingConnections = 6;
+    startServer(limits);
+    std::vector<std::unique_ptr<TestClient>> waiting;
+    const char* const from[] = {"127.0.0.2", "127.0.0.2", "127.0.0.3",
+                                "127.0.0.2", "127.0.0.2", "127.0.0.3"};
+    for (const char* address : from) {
+        waiting.push_back(std::make_unique<TestClient>(port, ConnectOptions().from(address)));
+        // One at a time, so that the order of their accepts is the order here.
+        ASSERT_TRUE(waitForWaiting(*listener, static_cast<int>(waiting.size()), 2000))
+            << "connection " << waiting.size() << " waits " << listener->waitingConnections();
+    }
+    TestClient late(port, ConnectOptions().from("127.0.0.4"));
+    EXPECT_TRUE(waiting[0]->closedByServer(2000)) << "the oldest of 127.0.0.2 goes";
+    EXPECT_TRUE(waitForWaiting(*listener, 6, 2000));
+
+    TestClient fresh(port);
+    ASSERT_TRUE(fresh.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(fresh.receiveAll()), "alpha\n") << "a complete head is never refused";
+    EXPECT_TRUE(waiting[1]->closedByServer(2000)) << "the next oldest of 127.0.0.2 goes";
+    for (std::size_t i : {2u, 3u, 4u, 5u}) {
+        ASSERT_TRUE(waiting[i]->send("GET /a.txt HTTP/1.0\r\n\r\n"));
+        EXPECT_EQ(bodyOf(waiting[i]->receiveAll()), "alpha\n") << "connection " << i;
+    }
+    ASSERT_TRUE(late.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(bodyOf(late.receiveAll()), "alpha\n");
 }
 
 // A download manager or a benchmark may open many connections at once: the share does not
@@ -133,16 +170,21 @@ TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) 
     ServerLimits limits;
     limits.maxHandlers = 8;
     limits.maxHandlersPerAddress = 2;
+    folder.write("a.txt", "alpha\n");
+    ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     startServer(limits);
     std::vector<std::unique_ptr<TestClient>> held;
     for (int i = 0; i < 4; ++i) {
-        held.push_back(std::make_unique<TestClient>(port, fromOtherAddress));
-        ASSERT_TRUE(held.back()->connected());
+        held.push_back(holdATransfer(port, fromOtherAddress));
         ASSERT_TRUE(waitForHandlers(*context->getLink(), i + 1, 2000)) << "connection " << i + 1;
     }
     TestClient beyond(port, fromOtherAddress);
-    EXPECT_TRUE(!beyond.connected() || beyond.closedByServer(2000)) << "half are busy now";
+    ASSERT_TRUE(beyond.send("GET /a.txt HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(beyond.receive(1, 300), "") << "half are busy now: it waits";
     EXPECT_EQ(context->getLink()->handlersFrom("127.0.0.2"), 4);
+    EXPECT_EQ(bodyOf(exchange("GET /a.txt HTTP/1.0\r\n\r\n")), "alpha\n") << "others are served";
+    held[0].reset();
+    EXPECT_EQ(bodyOf(beyond.receiveAll()), "alpha\n") << "served once below the share";
 }
 
 TEST_F(ServerFixture, AbortingTheHandlersEndsTheirTransfersAtOnce) {

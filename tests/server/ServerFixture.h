@@ -34,6 +34,7 @@ protected:
     // binds: a port probed free beforehand could be taken by another test meanwhile, and under
     // Wine two listeners may then share it.
     void startServer(ServerLimits limits = ServerLimits{}, const std::string& root = {}) {
+        stopServer(); // a listener still running must never be destroyed under its crew
         context = std::make_unique<TestContext>(0, root.empty() ? folder.path() : root, limits);
         context->setLocalOnly(localOnly);
         listener = std::make_unique<HTTPListener>(*context);
@@ -95,6 +96,29 @@ inline bool waitForHandlers(ContextLink& link, int count, int milliseconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// Waits until exactly count connections wait in the listener for their request head; false
+// after the time-out.
+inline bool waitForWaiting(const HTTPListener& listener, int count, int milliseconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (listener.waitingConnections() != count) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// A client whose request is being answered and who takes its first bytes only: its handler stays
+// busy sending until the client goes. The root must hold big.bin of a few MiB or more.
+inline std::unique_ptr<TestClient> holdATransfer(uint16_t port, ConnectOptions options = {}) {
+    auto client = std::make_unique<TestClient>(port, options.withReceiveBuffer(4096));
+    if (!client->send("GET /big.bin HTTP/1.0\r\n\r\n") || client->receive(4096).empty()) {
+        ADD_FAILURE() << "the transfer did not begin";
+    }
+    return client;
 }
 
 // Sun, 06 Nov 1994 08:49:37 GMT: the last-write time the exchange tables give their files.

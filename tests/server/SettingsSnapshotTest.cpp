@@ -44,23 +44,14 @@ protected:
         context->setServerName("Renamed 2.0");
         context->setListing(true);
     }
-
-    bool waitForHandlers(int count) {
-        for (int i = 0; i < 1000; ++i) {
-            if (context->getLink()->activeHandlers() >= count) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
 };
 
 TEST_P(SettingsSnapshot, AChangeAppliesToConnectionsAcceptedAfterIt) {
     const SnapshotCase& c = GetParam();
     TestClient early(port);
     ASSERT_TRUE(early.connected());
-    ASSERT_TRUE(waitForHandlers(1)) << "the connection was not taken";
+    // Taken, it waits for its head without a handler.
+    ASSERT_TRUE(waitForWaiting(*listener, 1, 5000)) << "the connection was not taken";
     changeSettings();
 
     ASSERT_TRUE(early.send(c.request));

@@ -41,6 +41,7 @@ bool logHolds(const TestContext& context, const std::string& text) {
 struct HeldCase {
     const char* name;
     const char* request;
+    int handlers; // a head not yet complete waits in the listener without one
     int transfers;
 };
 
@@ -60,7 +61,8 @@ TEST_P(HeldConnection, CountsOnlyAnAnswersBodyBeingSent) {
         TestClient reader(port, ConnectOptions().withReceiveBuffer(4096));
         ASSERT_TRUE(reader.connected());
         ASSERT_TRUE(reader.send(GetParam().request));
-        ASSERT_TRUE(waitForHandlers(link, 1, 2000));
+        ASSERT_TRUE(waitForHandlers(link, GetParam().handlers, 2000));
+        ASSERT_TRUE(waitForWaiting(*listener, 1 - GetParam().handlers, 2000));
         EXPECT_TRUE(waitForTransfers(link, GetParam().transfers, 2000)) << link.activeTransfers();
         if (GetParam().transfers > 0) {
             EXPECT_FALSE(reader.receive(4096).empty()); // the body does come
@@ -74,9 +76,10 @@ TEST_P(HeldConnection, CountsOnlyAnAnswersBodyBeingSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, HeldConnection,
-    testing::Values(HeldCase{"WholeFile", "GET /big.bin HTTP/1.0\r\n\r\n", 1},
-                    HeldCase{"PartOfAFile", "GET /big.bin HTTP/1.0\r\nRange: bytes=10-\r\n\r\n", 1},
-                    HeldCase{"HeadNotComplete", "GET /big.bin HTTP/1.0\r\n", 0}),
+    testing::Values(HeldCase{"WholeFile", "GET /big.bin HTTP/1.0\r\n\r\n", 1, 1},
+                    HeldCase{"PartOfAFile", "GET /big.bin HTTP/1.0\r\nRange: bytes=10-\r\n\r\n", 1,
+                             1},
+                    HeldCase{"HeadNotComplete", "GET /big.bin HTTP/1.0\r\n", 0, 0}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ServerFixture, AnAbortedTransferIsLoggedBeforeTheCountLetsItGo) {

@@ -16,7 +16,7 @@ TEST_F(ServerFixture, AFileThatCannotBeOpenedForLackOfDescriptorsIsAnswered503) 
         // The handler counted must be this connection's, not the last one's still ending.
         ASSERT_TRUE(context->getLink()->waitForHandlersBelow(1, 2000));
         TestClient client(port);
-        ASSERT_TRUE(waitForHandlers(*context->getLink(), 1, 2000)) << "the connection is accepted";
+        ASSERT_TRUE(waitForWaiting(*listener, 1, 2000)) << "the connection is accepted";
         std::string response;
         {
             DescriptorsExhausted exhausted;
