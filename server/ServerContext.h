@@ -26,8 +26,9 @@ struct ServerLimits {
     // are busy; a further connection from it is then closed at once, so that one client cannot
     // lock out the others.
     int maxHandlersPerAddress = 32;
-    // The most entries one folder listing shows; the page says when there are more.
-    int maxListingEntries = 10000;
+    // The most entries one folder listing shows; the page says when there are more. They are
+    // held while the page is sent (on Linux about 150 bytes each), the page itself is not.
+    int maxListingEntries = 100000;
 };
 
 // What a connection reads of its owner's settings, taken once as it is accepted: a change the
