@@ -160,7 +160,9 @@ async function listingOn(name, viewport) {
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   await page.goto(new URL('shelf/', base).href, { waitUntil: 'domcontentloaded', timeout: 15000 });
   const [scrollWidth, innerWidth] = await page.evaluate(() => [document.scrollingElement.scrollWidth, innerWidth]);
-  check('no horizontal scroll', scrollWidth <= innerWidth, `scrollWidth ${scrollWidth}, innerWidth ${innerWidth}`);
+  // A page without a viewport is laid out 980 px wide on a phone and shrunk: innerWidth tells.
+  check("laid out at the screen's width, no horizontal scroll", innerWidth === viewport.width && scrollWidth <= innerWidth,
+    `scrollWidth ${scrollWidth}, innerWidth ${innerWidth}`);
   const small = await page.$$eval('a, input', (all) => all
     .filter((e) => e.getClientRects().length > 0)
     .map((e) => [e.textContent || e.id, Math.round(e.getBoundingClientRect().height)])
