@@ -365,7 +365,10 @@ void ListingPage::appendHead(std::string& page) const {
         if (end > at) {
             std::string level = title.substr(at, end - at);
             path += encodeForUrl(level.data(), level.size()) + "/";
-            page += "<a href=\"" + path + attributeQuery + "\">";
+            page += "<a href=\"";
+            page += path;
+            page += attributeQuery;
+            page += "\">";
             appendEscaped(page, level);
             page += "/</a>";
         }
