@@ -477,30 +477,35 @@ TEST_F(ServerFixture, TheRootIsListedWithoutParentAndABigFolderIsCut) {
 // A page far longer than one piece goes out whole behind the length HEAD says too, every
 // entry in its place.
 TEST_F(ServerFixture, ALongListingGoesOutWholeOrIsAborted) {
-    constexpr int count = 4000;
+    constexpr int count = 1500;
     folder.makeFolder("many");
     for (int i = 0; i < count; ++i) {
-        folder.write("many/entry " + std::to_string(i) + ".txt", "");
+        folder.write("many/entry " + std::to_string(i) + " of a long listing.txt", "");
     }
     startServer();
     context->setListing(true);
-    std::string response = exchange("GET /many/?sort=name&order=desc HTTP/1.0\r\n\r\n");
+    // Under Wine every entry is placed on its own, which takes its time before the first byte.
+    TestClient client(port);
+    ASSERT_TRUE(client.send("GET /many/?sort=name&order=desc HTTP/1.0\r\n\r\n"));
+    std::string response = client.receiveAll(60000);
     std::string body = bodyOf(response);
     ASSERT_GT(body.size(), std::size_t{5} * 65536);
     std::string head = response.substr(0, response.size() - body.size());
-    EXPECT_EQ(withoutDate(exchange("HEAD /many/?sort=name&order=desc HTTP/1.0\r\n\r\n")),
-              withoutDate(head));
+    TestClient heads(port);
+    ASSERT_TRUE(heads.send("HEAD /many/?sort=name&order=desc HTTP/1.0\r\n\r\n"));
+    EXPECT_EQ(withoutDate(heads.receiveAll(60000)), withoutDate(head));
     EXPECT_NE(head.find("\r\nContent-Length: " + std::to_string(body.size()) + "\r\n"),
               std::string::npos)
         << head;
     std::size_t at = 0;
     for (int i = count - 1; i >= 0; --i) {
-        std::string link = "<a href=\"entry%20" + std::to_string(i) + ".txt\">";
+        std::string link =
+            "<a href=\"entry%20" + std::to_string(i) + "%20of%20a%20long%20listing.txt\">";
         std::size_t found = body.find(link, at);
         ASSERT_NE(found, std::string::npos) << "entry " << i << " in its place";
         at = found;
     }
     EXPECT_EQ(body.substr(body.size() - 16), "</body>\n</html>\n");
     const std::string many = "<root>" + std::string(1, '\\') + "many" + std::string(1, '\\');
-    EXPECT_EQ(normalisedLog().back(), "    Listing sent " + many + "  4000 entries\r\n");
+    EXPECT_EQ(normalisedLog().back(), "    Listing sent " + many + "  1500 entries\r\n");
 }
