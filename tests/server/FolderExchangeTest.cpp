@@ -476,7 +476,7 @@ TEST_F(ServerFixture, TheRootIsListedWithoutParentAndABigFolderIsCut) {
 
 // A page far longer than one piece goes out whole behind the length HEAD says too, every
 // entry in its place.
-TEST_F(ServerFixture, ALongListingGoesOutWholeOrIsAborted) {
+TEST_F(ServerFixture, ALongListingGoesOutWholeInItsOrder) {
     constexpr int count = 1500;
     folder.makeFolder("many");
     for (int i = 0; i < count; ++i) {
