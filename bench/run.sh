@@ -31,6 +31,8 @@
 #   ROOM_FLOOD=45       seconds of the 40 x 40 reopening flood (a fresh client every 3 s)
 #   BURST=600           half-head connections of the threads row; BURST_WAIT=60 s after it
 #   WINE=1              0 leaves out bench/wine-load.sh (runs when the Windows build is there)
+#   LISTING=1           0 leaves out bench/listing.sh (a listing of LISTING_ENTRIES=100000
+#                       entries beside nginx's autoindex)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,6 +63,8 @@ ROOM_PROBES=${ROOM_PROBES:-"2 10 25 40"}
 BURST=${BURST:-600}
 BURST_WAIT=${BURST_WAIT:-60}
 WINE=${WINE:-1}
+LISTING=${LISTING:-1}
+LISTING_ENTRIES=${LISTING_ENTRIES:-100000}
 NGINX_CONNECTIONS=1024 # the waiting room's nginx takes more
 
 if [ "$IDLE_SECONDS" -ge 18 ]; then
@@ -384,6 +388,10 @@ mkdir -p "$(dirname "$OUT")"
   "$ROOM_ROUNDS" "$ROOM_REQUESTS" "$ROOM_HOLD" "$ROOM_PROBES" "$BURST" "$BURST_WAIT" \
   | tee "$OUT"
 log "table written to $OUT"
+if [ "$LISTING" != 0 ]; then
+  log "a listing of $LISTING_ENTRIES entries beside nginx's autoindex (bench/listing.sh)"
+  ENTRIES=$LISTING_ENTRIES ZARN=$ZARN "$here/listing.sh" | tee -a "$OUT"
+fi
 if [ "$WINE" != 0 ] && [ -f "$root/build/windows/cli/zarnwebserver.exe" ] && command -v wine >/dev/null; then
   log "the Windows console program under Wine (bench/wine-load.sh)"
   DURATION=$DURATION ROUNDS=$ROUNDS "$here/wine-load.sh" "$www" | tee -a "$OUT"

@@ -1,11 +1,31 @@
 #include "core/Utf8.h"
 
+#include <initializer_list>
+
 namespace ZARN {
 
 namespace {
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
+}
+
+// Whether the left bytes at text, fewer than their lead asks for, begin a valid sequence: some
+// completion is valid. The second byte's narrower ranges (after E0, ED, F0, F4) each hold 0x80
+// or 0xBF, and later bytes may be any continuation, so one of those two fillings is valid when
+// any is.
+bool beginsSequence(const char* text, std::size_t left) {
+    for (char fill : {'\x80', '\xBF'}) {
+        char whole[4] = {fill, fill, fill, fill};
+        for (std::size_t i = 0; i < left && i < sizeof whole; ++i) {
+            whole[i] = text[i];
+        }
+        uint32_t codePoint = 0;
+        if (utf8Sequence(whole, sizeof whole, codePoint) > left) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -41,6 +61,24 @@ std::size_t utf8Sequence(const char* text, std::size_t left, uint32_t& codePoint
     }
     codePoint = value;
     return length;
+}
+
+bool isUtf8BeyondAscii(const char* text, std::size_t length, bool cutAtEnd) {
+    bool beyond = false;
+    for (std::size_t i = 0; i < length;) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        beyond = true;
+        uint32_t codePoint = 0;
+        std::size_t sequence = utf8Sequence(text + i, length - i, codePoint);
+        if (sequence == 0) {
+            return cutAtEnd && length - i < 4 && beginsSequence(text + i, length - i);
+        }
+        i += sequence;
+    }
+    return beyond;
 }
 
 bool isDirectionControl(uint32_t codePoint) {

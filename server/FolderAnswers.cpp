@@ -20,6 +20,8 @@ namespace ZARN {
 namespace {
 
 constexpr char indexName[] = "index.html";
+// How much of a listing's page is formed before it is sent.
+constexpr std::size_t listingPiece = 65536;
 
 const char* textOf(const String& s) {
     return s.getContents() != nullptr ? s.getContents() : "";
@@ -171,6 +173,9 @@ bool HTTPCommunicator::collectEntries(NativeFile folder, const String& root,
     });
 }
 
+// The page goes out as it is formed, behind a Content-Length that a first pass of forming it
+// found: the whole page is never held, and an HTTP/1.0 client can still tell a cut page from a
+// whole one.
 bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
                                    const std::string& folderPath, const std::string& fullPath,
                                    bool withBody) {
@@ -181,26 +186,37 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
     if (!collectEntries(folder, root, folderPath, fullPath, entries, more)) {
         return false;
     }
-    sortForListing(entries);
+    ListingOrder order =
+        readListingOrder(textOf(query), static_cast<std::size_t>(query.getLength()));
+    sortForListing(entries, order);
     const std::string title = textOf(requestPath);
-    std::string page = formatListing(title, title != "/", entries, more ? entries.size() : 0);
+    ListingPage page(title, title != "/", entries, more ? entries.size() : 0, order);
     Date now(1);
-    std::string answer = std::string("HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ") +
-                         textOf(serverName) + " \r\nDate: " + now.getText() +
-                         "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                         std::to_string(page.size()) + "\r\n\r\n";
+    std::string head = std::string("HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ") +
+                       textOf(serverName) + " \r\nDate: " + now.getText() +
+                       "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                       std::to_string(page.length()) + "\r\n\r\n";
     if (!withBody) {
-        stream->send(answer.data(), static_cast<int>(answer.size()), 0, 30);
+        stream->send(head.data(), static_cast<int>(head.size()), 0, 30);
         return true;
     }
     TransferMark mark(*owner);
     if (!mark.isCounted()) {
         return true; // the owner is cutting every transfer: this one does not begin
     }
-    answer += page;
-    int sent = stream->send(answer.data(), static_cast<int>(answer.size()), 0, limits.stallSeconds);
+    bool whole = page.write(
+        [&](const std::string& piece) {
+            // The head goes out with the first piece.
+            const std::string& bytes = head.empty() ? piece : head.append(piece);
+            int sent =
+                stream->send(bytes.data(), static_cast<int>(bytes.size()), 0, limits.stallSeconds);
+            bool all = sent == static_cast<int>(bytes.size());
+            head.clear();
+            return all;
+        },
+        listingPiece);
     String shown = shownForLog(fullPath);
-    if (sent == static_cast<int>(answer.size())) {
+    if (whole) {
         owner->logFormat("    Listing sent %s  %d entries\r\n", textOf(shown),
                          static_cast<int>(entries.size()));
     } else {

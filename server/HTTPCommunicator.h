@@ -85,6 +85,7 @@ private:
     struct FileFacts {
         FileTime written;
         uint64_t size;
+        bool utf8Text = false; // a text/plain or text/html file that starts as UTF-8
     };
     // The 200 head of the file into head, or the 206 head of part of it when part is given;
     // answers the head's length.

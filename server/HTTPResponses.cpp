@@ -3,6 +3,7 @@
 
 #include "core/TextBuilder.h"
 #include "core/Trace.h"
+#include "core/Utf8.h"
 #include "server/FileTransfer.h"
 #include "server/LogText.h"
 #include "server/Preconditions.h"
@@ -28,6 +29,24 @@ const char unavailableBody[] = "Sorry, Service Unavailable";
 
 const char* textOf(const String& s) {
     return s.getContents() != nullptr ? s.getContents() : "";
+}
+
+// How much of a file's start tells whether it is UTF-8.
+constexpr uint32_t textSample = 4096;
+
+// Whether the file's type (by its name) is one of the two text types that name no charset and
+// its start is UTF-8 beyond ASCII. The start is read at its offset, so that the transfer's reads
+// stay where they are.
+bool isUtf8Text(const File& file, const char* type) {
+    if (std::strcmp(type, "text/plain") != 0 && std::strcmp(type, "text/html") != 0) {
+        return false;
+    }
+    char start[textSample];
+    uint32_t got = 0;
+    if (!file.readAt(0, start, sizeof start, &got)) {
+        return false;
+    }
+    return isUtf8BeyondAscii(start, got, got == sizeof start);
 }
 
 } // namespace
@@ -82,6 +101,9 @@ int HTTPCommunicator::formatHead(const FileFacts& facts, const ByteRange* part, 
     text.add("\r\nMIME-Version: 1.0\r\nServer: ").add(textOf(serverName));
     text.add(" \r\nDate: ").add(now.getText());
     text.add("\r\nContent-Type: ").add(getContentType(path.getContents()));
+    if (facts.utf8Text) {
+        text.add("; charset=utf-8");
+    }
     text.add("\r\nLast-Modified: ").add(modified.getText());
     text.add("\r\nContent-Length: ").addNumber(part != nullptr ? part->length() : facts.size);
     text.add("\r\n");
@@ -169,8 +191,10 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
 
 void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRange* part,
                                 const String& path, bool withBody, const String& shownPath) {
+    FileFacts told = facts;
+    told.utf8Text = isUtf8Text(file, getContentType(path.getContents()));
     char head[2048];
-    int headLength = formatHead(facts, part, path, head, sizeof head);
+    int headLength = formatHead(told, part, path, head, sizeof head);
     if (!withBody) {
         stream->send(head, headLength, 0, 30);
         return;

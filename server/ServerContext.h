@@ -29,8 +29,9 @@ struct ServerLimits {
     // The most connections that wait in the listener at once (for their head, or for a handler);
     // 0: as many as the system's readiness wait serves well (10000 on Linux, 2000 on Windows).
     int maxWaitingConnections = 0;
-    // The most entries one folder listing shows; the page says when there are more.
-    int maxListingEntries = 10000;
+    // The most entries one folder listing shows; the page says when there are more. They are
+    // held while the page is sent (on Linux about 150 bytes each), the page itself is not.
+    int maxListingEntries = 100000;
 };
 
 // What a connection reads of its owner's settings, taken once as it is accepted: a change the

@@ -47,6 +47,10 @@ public:
     void getFacts(uint64_t& size, FileTime& lastWrite) const;
     // False or *bytesRead == 0 at the end of the file or on a read error.
     bool read(void* buffer, uint32_t count, uint32_t* bytesRead);
+    // Reads up to count bytes from offset on into buffer without moving where the next read
+    // starts; *bytesRead is 0 at or beyond the end. False on a read error. Throws
+    // InvalidHandleException when the file is closed.
+    bool readAt(uint64_t offset, void* buffer, uint32_t count, uint32_t* bytesRead) const;
     // Moves where the next read starts to offset bytes from the file's start; false when the
     // system refuses. Throws InvalidHandleException when the file is closed.
     bool seek(uint64_t offset);

@@ -122,6 +122,20 @@ bool File::read(void* buffer, uint32_t count, uint32_t* bytesRead) {
     return done >= 0;
 }
 
+bool File::readAt(uint64_t offset, void* buffer, uint32_t count, uint32_t* bytesRead) const {
+    NativeFile file = getHandle();
+    *bytesRead = 0;
+    if (offset > static_cast<uint64_t>(INT64_MAX)) {
+        return true; // beyond any end
+    }
+    ssize_t done;
+    do {
+        done = ::pread(file, buffer, count, static_cast<off_t>(offset));
+    } while (done < 0 && errno == EINTR);
+    *bytesRead = done > 0 ? static_cast<uint32_t>(done) : 0;
+    return done >= 0;
+}
+
 bool File::seek(uint64_t offset) {
     NativeFile file = getHandle();
     return offset <= static_cast<uint64_t>(INT64_MAX) &&

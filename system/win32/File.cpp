@@ -76,6 +76,29 @@ bool File::read(void* buffer, uint32_t count, uint32_t* bytesRead) {
     return ok != 0;
 }
 
+// ReadFile at an offset moves the pointer of a handle opened without FILE_FLAG_OVERLAPPED, so
+// the pointer is put back where it was, as pread leaves it.
+bool File::readAt(uint64_t offset, void* buffer, uint32_t count, uint32_t* bytesRead) const {
+    NativeFile file = getHandle();
+    *bytesRead = 0;
+    if (offset > static_cast<uint64_t>(INT64_MAX)) {
+        return true; // beyond any end
+    }
+    LARGE_INTEGER zero = {}, where = {};
+    if (SetFilePointerEx(file, zero, &where, FILE_CURRENT) == 0) {
+        return false;
+    }
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD done = 0;
+    BOOL ok = ReadFile(file, buffer, count, &done, &at);
+    bool ended = ok == 0 && GetLastError() == ERROR_HANDLE_EOF;
+    SetFilePointerEx(file, where, nullptr, FILE_BEGIN);
+    *bytesRead = ok != 0 ? done : 0;
+    return ok != 0 || ended;
+}
+
 bool File::seek(uint64_t offset) {
     NativeFile file = getHandle();
     LARGE_INTEGER to;

@@ -201,7 +201,9 @@ TEST_F(SettingDialog, OkStoresTheListingAsADwordAndTheServerListsFromThen) {
         EXPECT_EQ(stored, on ? 1u : 0u);
         ASSERT_TRUE(TestClient(port).get("/sub/", response));
         EXPECT_EQ(response.status, on ? 200 : 404);
-        EXPECT_EQ(response.body.find("<a href=\"page.html\">page.html</a>") != std::string::npos,
+        EXPECT_EQ(response.body.find("<a href=\"page.html\"><span class=\"i i-text\" "
+                                     "aria-hidden=\"true\"></span>page.html</a>") !=
+                      std::string::npos,
                   on)
             << response.body;
     }

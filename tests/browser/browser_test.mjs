@@ -114,11 +114,12 @@ async function redirect() {
 
 // A document on its own, not framed by a page whose encoding it would take, is decoded by the
 // charset its answer names, or that it declares itself. .html and .txt are served with their
-// types of old, without a charset: a page says its own (café résumé.html does), a plain text
-// is left to the browser's guess.
+// types of old, and with charset=utf-8 when their start is UTF-8: a page may say its own (café
+// résumé.html does), a UTF-8 plain text must not be left to the browser's guess.
 const decoded = [
   ['caf\u00e9 r\u00e9sum\u00e9.html', 'title', 'caf\u00e9 r\u00e9sum\u00e9'],
   ['data.json', 'body', '\u65e5\u672c\u8a9e'],
+  ['shelf/Gr\u00fc\u00dfe.txt', 'body', 'Gr\u00fc\u00dfe aus K\u00f6ln'],
 ];
 async function charsetApplied() {
   const page = await browser.newPage();
@@ -134,6 +135,89 @@ async function charsetApplied() {
     }
   }
   await page.close();
+}
+
+// The listing of shelf/ as a person sees it on a phone and on a desktop: it fits the width, its
+// links are large enough to tap, the column heads and the breadcrumb lead where they say, the
+// box narrows the rows, and the dark scheme applies.
+const screens = [
+  ['390x844 touch', { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 }],
+  ['1920x1080', { width: 1920, height: 1080 }],
+];
+const longName = 'a-very-long-file-name-without-any-blank-that-a-phone-has-to-wrap-somewhere-in-the-middle-of-the-name-to-fit.txt';
+const byName = ['inner/', longName, 'big-notes.txt', 'File1.txt', 'file2.txt', 'file10.txt', 'Gr\u00fc\u00dfe.txt'];
+const bySize = ['inner/', 'File1.txt', 'file2.txt', longName, 'file10.txt', 'Gr\u00fc\u00dfe.txt', 'big-notes.txt'];
+
+async function listingOn(name, viewport) {
+  const page = await browser.newPage();
+  const check = (what, ok, detail) => report(`listing at ${name}: ${what}`, ok, detail);
+  const names = () => page.$$eval('tbody tr:not(.up):not([hidden]) td.n a', (as) => as.map((a) => a.textContent));
+  const go = async (selector) => {
+    await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded', timeout: 10000 }), page.click(selector)]);
+    return new URL(page.url());
+  };
+  await page.setViewport(viewport);
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
+  await page.goto(new URL('shelf/', base).href, { waitUntil: 'domcontentloaded', timeout: 15000 });
+  const [scrollWidth, innerWidth] = await page.evaluate(() => [document.scrollingElement.scrollWidth, innerWidth]);
+  // A page without a viewport is laid out 980 px wide on a phone and shrunk: innerWidth tells.
+  check("laid out at the screen's width, no horizontal scroll", innerWidth === viewport.width && scrollWidth <= innerWidth,
+    `scrollWidth ${scrollWidth}, innerWidth ${innerWidth}`);
+  const small = await page.$$eval('a, input', (all) => all
+    .filter((e) => e.getClientRects().length > 0)
+    .map((e) => [e.textContent || e.id, Math.round(e.getBoundingClientRect().height)])
+    .filter(([, height]) => height < 40));
+  check('links and the filter box are 40 px high or more', small.length === 0, JSON.stringify(small));
+  let shown = await names();
+  check('folders first, then names as people sort them', JSON.stringify(shown) === JSON.stringify(byName), JSON.stringify(shown));
+  const size = await page.$eval('tbody tr:nth-child(4) td.s', (td) => [td.textContent, td.title]).catch((e) => [e.message]);
+  check('a size as people read it, the bytes in its title', size[0] === '2.0 kB' && size[1] === '2000 bytes', JSON.stringify(size));
+
+  let url = await go('th.s a');
+  shown = await names();
+  check('the Size head sorts by size upwards', url.search === '?sort=size&order=asc' &&
+    JSON.stringify(shown) === JSON.stringify(bySize), `${url.search} ${JSON.stringify(shown)}`);
+  url = await go('th.s a');
+  shown = await names();
+  const down = ['inner/', ...bySize.slice(1).reverse()];
+  check('the Size head again turns the order', url.search === '?sort=size&order=desc' &&
+    JSON.stringify(shown) === JSON.stringify(down), `${url.search} ${JSON.stringify(shown)}`);
+
+  url = await go('tbody tr.dir td.n a');
+  check('a folder link keeps the order', url.pathname === '/shelf/inner/' && url.search === '?sort=size&order=desc', url.href);
+  const crumbs = await page.$$eval('h1.crumbs a', (as) => as.map((a) => a.textContent));
+  check('the breadcrumb has a link per level', JSON.stringify(crumbs) === JSON.stringify(['/', 'shelf/', 'inner/']), JSON.stringify(crumbs));
+  url = await go('h1.crumbs a:nth-child(2)');
+  check('the breadcrumb leads to its level', url.pathname === '/shelf/' && url.search === '?sort=size&order=desc', url.href);
+  url = await go('h1.crumbs a:nth-child(1)');
+  check('the breadcrumb leads to the root', url.pathname === '/', url.href);
+  await page.goto(new URL('shelf/', base).href, { waitUntil: 'domcontentloaded', timeout: 15000 });
+
+  await page.type('#filter', 'FILE');
+  shown = await names();
+  check('the filter narrows the rows as one types', JSON.stringify(shown) ===
+    JSON.stringify([longName, 'File1.txt', 'file2.txt', 'file10.txt']), JSON.stringify(shown));
+  await page.click('#filter', { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  shown = await names();
+  check('an empty filter shows every row again', shown.length === byName.length, JSON.stringify(shown));
+
+  const background = () => page.$eval('body', (b) => getComputedStyle(b).backgroundColor);
+  const light = await background();
+  await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  const dark = await background();
+  check('light and dark schemes', light === 'rgb(255, 255, 255)' && dark === 'rgb(21, 23, 27)', `light ${light}, dark ${dark}`);
+  await page.close();
+}
+
+async function listingScreens() {
+  for (const [name, viewport] of screens) {
+    try {
+      await listingOn(name, viewport);
+    } catch (e) {
+      report(`listing at ${name} ran to its end`, false, e.message);
+    }
+  }
 }
 
 // A clicked .mp4 opens in the browser's player; a download means the server gave it no
@@ -160,7 +244,7 @@ async function mp4Shown() {
 
 try {
   browser = await launch();
-  for (const step of [pageChecks, charsetApplied, redirect, mp4Shown]) {
+  for (const step of [pageChecks, charsetApplied, listingScreens, redirect, mp4Shown]) {
     try {
       await step();
     } catch (e) {

@@ -185,7 +185,7 @@ check "a later run serves the saved root on the saved port" \
   bash -c "printf 'GET /a.txt HTTP/1.0\r\n\r\n' >/dev/tcp/127.0.0.1/$saved_port && grep -qF 'serving $root at http://127.0.0.1:$saved_port/' '$work/err'"
 answer=$(request "$saved_port" 'GET /sub/ HTTP/1.0\r\n\r\n')
 check "a later run lists folders as --list --save stored" \
-  bash -c "printf '%s' \"\$1\" | grep -qF '<a href=\"x.txt\">x.txt</a>'" _ "$answer"
+  bash -c "printf '%s' \"\$1\" | grep -qF '<a href=\"x.txt\"><span class=\"i i-text\" aria-hidden=\"true\"></span>x.txt</a>'" _ "$answer"
 stop_server
 forget_settings # the runs below start from the first-start settings
 
@@ -240,7 +240,7 @@ fi
 if start --root "$root" --list; then
   answer=$(request "$port" 'GET /sub/ HTTP/1.0\r\n\r\n')
   check "--list lists a folder without index.html" \
-    bash -c "printf '%s' \"\$1\" | grep -qF '<a href=\"x.txt\">x.txt</a>'" _ "$answer"
+    bash -c "printf '%s' \"\$1\" | grep -qF '<a href=\"x.txt\"><span class=\"i i-text\" aria-hidden=\"true\"></span>x.txt</a>'" _ "$answer"
   answer=$(request "$port" 'GET / HTTP/1.0\r\n\r\n')
   check "--list still serves a folder's index.html" test "${answer: -12}" = '<p>index</p>'
   wait_for "$work/out" 'Listing sent'

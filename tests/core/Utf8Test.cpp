@@ -54,3 +54,60 @@ TEST(Utf8, DirectionControls) {
         EXPECT_FALSE(isDirectionControl(c)) << std::hex << c;
     }
 }
+
+// The start of a text file is taken for UTF-8 when every byte beyond ASCII is part of a valid
+// sequence, one at least is there, and only the end of what was read may cut one short.
+TEST(Utf8, TextBeyondAscii) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool whole; // the answer for a whole text
+        bool cut;   // for the start of a longer one
+    } cases[] = {
+        {"empty", "", false, false},
+        {"ASCII only", "plain text\r\n\t", false, false},
+        {"NUL is ASCII", std::string("a\0b", 3), false, false},
+        {"two bytes",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e",
+         true, true},
+        {"three bytes", "\xE6\x97\xA5\xE6\x9C\xAC", true, true},
+        {"four bytes", "\xF0\x9F\x98\x80!", true, true},
+        {"highest", "\xF4\x8F\xBF\xBF", true, true},
+        {"Latin-1",
+         "Gr\xFC\xDF"
+         "e",
+         false, false},
+        {"lone continuation",
+         "a\x80"
+         "b",
+         false, false},
+        {"lead without continuation",
+         "\xC3"
+         "a",
+         false, false},
+        {"overlong two bytes", "\xC0\xAF", false, false},
+        {"overlong three bytes", "\xE0\x80\xAF", false, false},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", false, false},
+        {"surrogate", "\xED\xA0\x80", false, false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false, false},
+        {"five-byte lead", "\xF8\x88\x80\x80\x80", false, false},
+        {"FF", "ok \xFF", false, false},
+        {"valid then invalid", "\xC3\xA9\xFF", false, false},
+        {"cut after a two-byte lead", "ok \xC3", false, true},
+        {"cut in three bytes", "ok \xE6\x97", false, true},
+        {"cut after a lead of three", "ok \xE6", false, true},
+        {"cut in four bytes", "ok \xF0\x9F\x98", false, true},
+        {"cut start of an overlong", "ok \xE0\x80", false, false},
+        {"cut start of a surrogate", "ok \xED\xA0", false, false},
+        {"cut start beyond U+10FFFF", "ok \xF4\x90", false, false},
+        {"cut bad lead", "ok \xC1", false, false},
+        {"cut lead F5", "ok \xF5", false, false},
+        {"cut lone continuation", "ok \x80", false, false},
+        {"cut follows ASCII only", "abc\xC3", false, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isUtf8BeyondAscii(c.bytes.data(), c.bytes.size(), false), c.whole) << c.name;
+        EXPECT_EQ(isUtf8BeyondAscii(c.bytes.data(), c.bytes.size(), true), c.cut) << c.name;
+    }
+}

@@ -115,7 +115,9 @@ namespace {
 
 // The name and the size cell of every row of a listing page, in its order.
 std::vector<std::pair<std::string, std::string>> rowsOf(const std::string& page) {
-    static const std::regex row("<tr><td><a href=\"([^\"]*)\">[^<]*</a></td><td>([^<]*)</td>");
+    static const std::regex row(
+        "<tr(?: class=\"dir\")?><td class=\"n\"><a href=\"([^\"]*)\">"
+        "<span [^>]*></span>[^<]*</a></td><td class=\"s\"[^>]*>([^<]*)</td>");
     std::vector<std::pair<std::string, std::string>> rows;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), row);
          it != std::sregex_iterator(); ++it) {
@@ -137,7 +139,7 @@ TEST_F(ServerFixture, AListingLeavesOutTheLinksThatLeadOutOfTheRootAndWhatIsNoFi
     std::string response = exchange("GET / HTTP/1.0\r\n\r\n");
     ASSERT_EQ(response.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << response;
     const std::vector<std::pair<std::string, std::string>> shown = {
-        {"link-to-sub/", ""}, {"sub/", ""}, {"link-to-page.html", "5"}, {"page.html", "5"}};
+        {"link-to-sub/", ""}, {"sub/", ""}, {"link-to-page.html", "5 B"}, {"page.html", "5 B"}};
     EXPECT_EQ(rowsOf(bodyOf(response)), shown) << response;
     ASSERT_TRUE(context->waitForLog(2));
     EXPECT_EQ(context->log()[1], "    Listing sent " + root + "/  4 entries\r\n");

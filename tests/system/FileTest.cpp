@@ -77,6 +77,36 @@ TEST_F(FileTest, ReadsStartWhereSeekPutsThem) {
     EXPECT_FALSE(file.seek(uint64_t{1} << 63)) << "beyond what an offset can say";
 }
 
+// A read at an offset answers those bytes and leaves the next plain read where it was.
+TEST_F(FileTest, ReadAtLeavesWhereTheNextReadStarts) {
+    std::string contents = pattern(70000);
+    std::string path = directory.write("data.bin", contents);
+    File file;
+    ASSERT_EQ(file.open(path.c_str(), File::shareRead), 1);
+    const struct {
+        uint64_t before; // where seek puts the plain reads
+        uint64_t at;
+        uint32_t count;
+    } cases[] = {
+        {0, 0, 4096},
+        {0, 65000, 4096},
+        {8191, 0, 100},
+        {69990, 4096, 4096},
+        {100, 70000, 16},
+        {100, uint64_t{1} << 33, 16},
+        {5, uint64_t{1} << 63, 16},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(file.seek(c.before));
+        std::vector<char> buffer(c.count);
+        uint32_t got = 12345;
+        EXPECT_TRUE(file.readAt(c.at, buffer.data(), c.count, &got)) << c.at;
+        std::string expected = c.at < contents.size() ? contents.substr(c.at, c.count) : "";
+        EXPECT_EQ(std::string(buffer.data(), got), expected) << c.at;
+        EXPECT_EQ(readAll(file, 4096), contents.substr(c.before)) << c.at;
+    }
+}
+
 TEST_F(FileTest, AnEmptyFileHasSizeZeroAndNothingToRead) {
     std::string path = directory.write("empty.txt", "");
     File file;
@@ -166,6 +196,12 @@ TEST_F(FileTest, EveryOperationOnAClosedFileThrowsInvalidHandle) {
          }},
         {"flush", [](File& f) { f.flush(); }},
         {"seek", [](File& f) { f.seek(0); }},
+        {"readAt",
+         [](File& f) {
+             char b[4];
+             uint32_t n;
+             f.readAt(0, b, sizeof b, &n);
+         }},
         {"getFinalPath",
          [](File& f) {
              String path;

@@ -30,15 +30,18 @@ TEST_F(ServerFixture, ListingEscapesHostileNamesAndLeavesOutTheUnreachable) {
     startServer();
     context->setListing(true);
     std::string response = exchange("GET / HTTP/1.0\r\n\r\n");
-    std::size_t start = response.find("<table>\n");
+    std::size_t start = response.find("<tbody>\n");
+    std::size_t end = response.find("</tbody>");
     ASSERT_NE(start, std::string::npos) << response;
+    ASSERT_NE(end, std::string::npos) << response;
     const std::string when = "Sun, 06 Nov 1994 08:49:37 GMT";
-    EXPECT_EQ(response.substr(start),
-              "<table>\n"
-              "<tr><td><a href=\"%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E.txt\">"
-              "&lt;img src=x onerror=alert(1)&gt;.txt</a></td><td>1</td><td>" +
-                  when +
+    const std::string cells = "</a></td><td class=\"s\" title=\"1 bytes\">1 B</td><td class=\"m\">";
+    const std::string icon = "<span class=\"i i-text\" aria-hidden=\"true\"></span>";
+    EXPECT_EQ(response.substr(start, end - start),
+              "<tbody>\n"
+              "<tr><td class=\"n\"><a href=\"%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E.txt\">" +
+                  icon + "&lt;img src=x onerror=alert(1)&gt;.txt" + cells + when +
                   "</td></tr>\n"
-                  "<tr><td><a href=\"quote%22.txt\">quote&quot;.txt</a></td><td>1</td><td>" +
-                  when + "</td></tr>\n</table>\n</body></html>\n");
+                  "<tr><td class=\"n\"><a href=\"quote%22.txt\">" +
+                  icon + "quote&quot;.txt" + cells + when + "</td></tr>\n");
 }
