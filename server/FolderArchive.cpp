@@ -195,12 +195,12 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
         text.add("Content-Range: bytes ").addNumber(part->first).add('-').addNumber(part->last);
         text.add('/').addNumber(size).add("\r\n");
     }
-    std::string head = std::string("HTTP/1.0 ") + (part != nullptr ? "206 Partial Content" : "200 OK") +
-                       "\r\nMIME-Version: 1.0\r\nServer: " + textOf(serverName) +
-                       " \r\nDate: " + now.getText() +
-                       "\r\nContent-Type: application/zip\r\nContent-Disposition: " +
-                       attachmentField(lastName(textOf(requestPath))) +
-                       "\r\nETag: " + layout.entityTag() + text.text() + "\r\n";
+    std::string head =
+        std::string("HTTP/1.0 ") + (part != nullptr ? "206 Partial Content" : "200 OK") +
+        "\r\nMIME-Version: 1.0\r\nServer: " + textOf(serverName) + " \r\nDate: " + now.getText() +
+        "\r\nContent-Type: application/zip\r\nContent-Disposition: " +
+        attachmentField(lastName(textOf(requestPath))) + "\r\nETag: " + layout.entityTag() +
+        text.text() + "\r\n";
     if (!withBody) {
         stream->send(head.data(), static_cast<int>(head.size()), 0, 30);
         return;

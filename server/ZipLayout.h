@@ -10,10 +10,10 @@ namespace ZARN {
 
 // One entry of a stored (uncompressed) zip archive as the layout places it.
 struct ZipEntry {
-    std::string name; // the path in the archive, '/' between names; a folder's ends in '/'
-    uint64_t size = 0; // 0 for folders
-    FileTime written{}; // the last write, kept to tell a changed file
-    uint32_t crc = 0; // CRC-32 of the data, set once its bytes went by
+    std::string name;    // the path in the archive, '/' between names; a folder's ends in '/'
+    uint64_t size = 0;   // 0 for folders
+    FileTime written{};  // the last write, kept to tell a changed file
+    uint32_t crc = 0;    // CRC-32 of the data, set once its bytes went by
     uint64_t offset = 0; // of its local header, set by the layout
     bool isFolder() const { return !name.empty() && name.back() == '/'; }
 };
