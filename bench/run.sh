@@ -30,6 +30,7 @@
 #   ROOM_PROBES="2 10 25 40"   when the fresh clients ask, in seconds after the idle ones came
 #   BURST=600           half-head connections of the threads row; BURST_WAIT=60 s after it
 #   WINE=1              0 leaves out bench/wine-load.sh (runs when the Windows build is there)
+#   ZIP=1               0 leaves out bench/zip.sh (a folder's zip beside one large file)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +60,7 @@ ROOM_PROBES=${ROOM_PROBES:-"2 10 25 40"}
 BURST=${BURST:-600}
 BURST_WAIT=${BURST_WAIT:-60}
 WINE=${WINE:-1}
+ZIP=${ZIP:-1}
 NGINX_CONNECTIONS=1024 # the waiting room's nginx takes more
 
 if [ "$IDLE_SECONDS" -ge 18 ]; then
@@ -385,4 +387,8 @@ log "table written to $OUT"
 if [ "$WINE" != 0 ] && [ -f "$root/build/windows/cli/zarnwebserver.exe" ] && command -v wine >/dev/null; then
   log "the Windows console program under Wine (bench/wine-load.sh)"
   DURATION=$DURATION ROUNDS=$ROUNDS "$here/wine-load.sh" "$www" | tee -a "$OUT"
+fi
+if [ "$ZIP" != 0 ]; then
+  log "a folder's zip beside one large file (bench/zip.sh)"
+  "$here/zip.sh" | tee -a "$OUT"
 fi

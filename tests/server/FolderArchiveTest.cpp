@@ -22,16 +22,16 @@ std::string fromHex(const std::string& hex) {
 // local header; the file's with its sizes and no CRC, its data, its descriptor (CRC d8932aac);
 // the two central entries (made by Unix, 4.5; folder attributes 040755 and 0x10, file 0100644);
 // the end record (2 entries, 102 bytes at 88).
-const std::string archive = fromHex(
-    "504b03041400000800003246661d00000000000000000000000002000000642f"
-    "504b03041400080800003246661d00000000020000000200000008000000642f68692e747874"
-    "6869"
-    "504b0708ac2a93d80200000002000000"
-    "504b01022d031400000800003246661d000000000000000000000000020000000000000000001000ed41"
-    "00000000642f"
-    "504b01022d031400080800003246661dac2a93d80200000002000000080000000000000000000000a481"
-    "20000000642f68692e747874"
-    "504b0506000000000200020066000000580000000000");
+const std::string archive =
+    fromHex("504b03041400000800003246661d00000000000000000000000002000000642f"
+            "504b03041400080800003246661d00000000020000000200000008000000642f68692e747874"
+            "6869"
+            "504b0708ac2a93d80200000002000000"
+            "504b01022d031400000800003246661d000000000000000000000000020000000000000000001000ed41"
+            "00000000642f"
+            "504b01022d031400080800003246661dac2a93d80200000002000000080000000000000000000000a481"
+            "20000000642f68692e747874"
+            "504b0506000000000200020066000000580000000000");
 const std::string tag = "\"zip-9a48d86ec9ae09d2-d4\"";
 
 std::string zipHead(const std::string& status, std::size_t length, const std::string& range) {
@@ -99,18 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
     HTTPCommunicator, ArchiveExchanges,
     testing::Values(
         ArchiveCase{"WholeArchive", true, "GET /z/?zip HTTP/1.0\r\n\r\n", whole(), sent(212)},
-        ArchiveCase{"HeadSendsTheHeadOnly", true, "HEAD /z/?zip HTTP/1.0\r\n\r\n",
-                    zipHead("200 OK", 212, ""), {}},
+        ArchiveCase{"HeadSendsTheHeadOnly",
+                    true,
+                    "HEAD /z/?zip HTTP/1.0\r\n\r\n",
+                    zipHead("200 OK", 212, ""),
+                    {}},
         ArchiveCase{"APartInTheFilesData", true,
                     "GET /z/?zip HTTP/1.0\r\nRange: bytes=70-79\r\n\r\n", part(70, 79), sent(10)},
         ArchiveCase{"APartFromTheCentralDirectory", true,
-                    "GET /z/?zip HTTP/1.0\r\nRange: bytes=100-\r\n\r\n", part(100, 211),
-                    sent(112)},
+                    "GET /z/?zip HTTP/1.0\r\nRange: bytes=100-\r\n\r\n", part(100, 211), sent(112)},
         ArchiveCase{"TheEndRecordAsASuffix", true,
                     "GET /z/?zip HTTP/1.0\r\nRange: bytes=-22\r\n\r\n", part(190, 211), sent(22)},
         ArchiveCase{"IfRangeWithTheLayoutsTag", true,
-                    "GET /z/?zip HTTP/1.0\r\nRange: bytes=84-87\r\nIf-Range: " + tag +
-                        "\r\n\r\n",
+                    "GET /z/?zip HTTP/1.0\r\nRange: bytes=84-87\r\nIf-Range: " + tag + "\r\n\r\n",
                     part(84, 87), sent(4)},
         ArchiveCase{"IfRangeWithAnotherTag", true,
                     "GET /z/?zip HTTP/1.0\r\nRange: bytes=84-87\r\nIf-Range: \"zip-0\"\r\n\r\n",
@@ -119,14 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "GET /z/?zip HTTP/1.0\r\nRange: bytes=84-87\r\nIf-Range: Sun, 06 Nov 1994 "
                     "08:49:37 GMT\r\n\r\n",
                     whole(), sent(212)},
-        ArchiveCase{"ARangeBeyondTheEnd", true, "GET /z/?zip HTTP/1.0\r\nRange: bytes=212-\r\n\r\n",
+        ArchiveCase{"ARangeBeyondTheEnd",
+                    true,
+                    "GET /z/?zip HTTP/1.0\r\nRange: bytes=212-\r\n\r\n",
                     "HTTP/1.0 416 Range Not Satisfiable\r\nServer: ZarnWebServer 1.1 \r\nDate: "
                     "<now>\r\nContent-Length: 0\r\nContent-Range: bytes */212\r\n\r\n",
                     {request, "    Range not satisfiable <root>\\z\\\r\n"}},
-        ArchiveCase{"ListingOffIsTheNotFoundAnswer", false, "GET /z/?zip HTTP/1.0\r\n\r\n",
+        ArchiveCase{"ListingOffIsTheNotFoundAnswer",
+                    false,
+                    "GET /z/?zip HTTP/1.0\r\n\r\n",
                     "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\nSorry, File Not Found",
                     {request, "    Failed to open file: <root>\\z\\index.html\r\n"}},
-        ArchiveCase{"AMissingFolderIsNotFound", true, "GET /y/?zip HTTP/1.0\r\n\r\n",
+        ArchiveCase{"AMissingFolderIsNotFound",
+                    true,
+                    "GET /y/?zip HTTP/1.0\r\n\r\n",
                     "HTTP/1.0 404 Not Found\r\nContent-Length: 21\r\n\r\nSorry, File Not Found",
                     {"<date> [127.0.0.1]  GET /y/?zip HTTP/1.0\r\n",
                      "    Failed to open file: <root>\\y\\index.html\r\n"}}),

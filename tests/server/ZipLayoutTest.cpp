@@ -1,8 +1,8 @@
 // The zip layout from sizes alone: lengths and offsets, where ZIP64 begins (a file, an offset
 // or the central directory at 4 GiB, 65535 entries), the fields of the records at those
 // thresholds, DOS times, the pieces an offset falls in, and the download's file name.
-#include "server/FolderArchive.h"
 #include "server/ZipLayout.h"
+#include "server/FolderArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -72,20 +72,20 @@ TEST_P(Layouts, LengthsAndOffsets) {
 
 INSTANTIATE_TEST_SUITE_P(
     ZipLayout, Layouts,
-    testing::Values(
-        LayoutCase{"Empty", {}, 0, 22, false},
-        LayoutCase{"OneFile", entriesOf({{"a", 5}}), 52, 121, false},
-        LayoutCase{"AFolderAndAnEmptyFile", entriesOf({{"d/", 0}, {"d/f", 0}}), 81, 200, false},
-        LayoutCase{"AFileJustBelowFourGiB", entriesOf({{"b", fourGiB - 1}}), 4294967341,
-                   4294967341 + 47 + 76 + 22, true},
-        LayoutCase{"AFileOfFourGiB", entriesOf({{"b", fourGiB}}), 51 + fourGiB + 24,
-                   51 + fourGiB + 24 + 67 + 76 + 22, true},
-        LayoutCase{"AnOffsetPastFourGiB", entriesOf({{"a", fourGiB - 15}, {"c", 1}}), 4294967375,
-                   4294967375 + 47 + 59 + 76 + 22, true},
-        LayoutCase{"EntriesBelowTheLimit", emptyFolders(65534), 65534 * 32,
-                   65534 * (32 + 48) + 22, false},
-        LayoutCase{"EntriesAtTheLimit", emptyFolders(65535), 65535 * 32,
-                   65535 * (32 + 48) + 76 + 22, true}),
+    testing::Values(LayoutCase{"Empty", {}, 0, 22, false},
+                    LayoutCase{"OneFile", entriesOf({{"a", 5}}), 52, 121, false},
+                    LayoutCase{"AFolderAndAnEmptyFile", entriesOf({{"d/", 0}, {"d/f", 0}}), 81, 200,
+                               false},
+                    LayoutCase{"AFileJustBelowFourGiB", entriesOf({{"b", fourGiB - 1}}), 4294967341,
+                               4294967341 + 47 + 76 + 22, true},
+                    LayoutCase{"AFileOfFourGiB", entriesOf({{"b", fourGiB}}), 51 + fourGiB + 24,
+                               51 + fourGiB + 24 + 67 + 76 + 22, true},
+                    LayoutCase{"AnOffsetPastFourGiB", entriesOf({{"a", fourGiB - 15}, {"c", 1}}),
+                               4294967375, 4294967375 + 47 + 59 + 76 + 22, true},
+                    LayoutCase{"EntriesBelowTheLimit", emptyFolders(65534), 65534 * 32,
+                               65534 * (32 + 48) + 22, false},
+                    LayoutCase{"EntriesAtTheLimit", emptyFolders(65535), 65535 * 32,
+                               65535 * (32 + 48) + 76 + 22, true}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 // The records' size and offset fields at the thresholds: the real value below, 0xFFFFFFFF and
@@ -96,7 +96,7 @@ TEST(ZipLayout, WideFieldsGoIntoTheZip64ExtraField) {
     std::string local;
     layout.write(layout.pieceAt(0), local);
     ASSERT_EQ(local.size(), 30U + 3 + 20);
-    EXPECT_EQ(le(local, 4, 2), 45U); // version needed
+    EXPECT_EQ(le(local, 4, 2), 45U);     // version needed
     EXPECT_EQ(le(local, 6, 2), 0x0808U); // UTF-8 names, sizes after the data
     EXPECT_EQ(le(local, 18, 4), fourGiB);
     EXPECT_EQ(le(local, 22, 4), fourGiB);
@@ -195,10 +195,10 @@ TEST(ZipLayout, PiecesCoverTheArchive) {
     }
     EXPECT_EQ(at, layout.length());
     using K = ZipLayout::Kind;
-    EXPECT_EQ(kinds, (std::vector<K>{K::localHeader, K::localHeader, K::data, K::descriptor,
-                                     K::localHeader, K::descriptor, K::localHeader, K::data,
-                                     K::descriptor, K::central, K::central, K::central,
-                                     K::central, K::end}));
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::localHeader, K::localHeader, K::data, K::descriptor,
+                              K::localHeader, K::descriptor, K::localHeader, K::data, K::descriptor,
+                              K::central, K::central, K::central, K::central, K::end}));
 }
 
 // Another name, size or time is another tag; the same entries give the same one.
@@ -249,8 +249,8 @@ TEST(FolderArchive, AttachmentFieldKeepsTheHeadWhole) {
                                      "filename*=UTF-8''%E6%97%A5%E6%9C%AC.zip"},
         {"100%", "attachment; filename=\"100_.zip\"; filename*=UTF-8''100%25.zip"},
         {"a\"b\\c;d", "attachment; filename=\"a_b_c_d.zip\"; filename*=UTF-8''a%22b%5Cc%3Bd.zip"},
-        {"x\r\nSet-Cookie: y",
-         "attachment; filename=\"x__Set-Cookie: y.zip\"; filename*=UTF-8''x%0D%0ASet-Cookie%3A%20y.zip"},
+        {"x\r\nSet-Cookie: y", "attachment; filename=\"x__Set-Cookie: y.zip\"; "
+                               "filename*=UTF-8''x%0D%0ASet-Cookie%3A%20y.zip"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(attachmentField(c.folder), c.field);

@@ -21,7 +21,10 @@ using namespace ZARN::test;
 namespace {
 
 const std::vector<std::pair<std::string, std::string>> files = {
-    {"a.txt", "alpha"}, {"d/", ""}, {"d/b.bin", std::string(70000, 'b')}, {"d/empty", ""},
+    {"a.txt", "alpha"},
+    {"d/", ""},
+    {"d/b.bin", std::string(70000, 'b')},
+    {"d/empty", ""},
     {"z.txt", "zz"}};
 
 uint64_t le32(const std::string& bytes, std::size_t at) {
@@ -98,8 +101,9 @@ TEST_F(ZipOfFiles, EachFilesCrcFollowsItsDataAndIsInTheCentralDirectory) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const ZipEntry& entry = zip.entries()[i];
         const std::string& contents = files[i].second;
-        uint32_t crc = static_cast<uint32_t>(
-            crc32(0L, reinterpret_cast<const Bytef*>(contents.data()), static_cast<uInt>(contents.size())));
+        uint32_t crc =
+            static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(contents.data()),
+                                        static_cast<uInt>(contents.size())));
         std::size_t data = entry.offset + 30 + entry.name.size();
         EXPECT_EQ(whole.substr(data, contents.size()), contents) << entry.name;
         if (!entry.isFolder()) {
@@ -124,8 +128,7 @@ TEST_F(ZipOfFiles, EveryRangeIsThoseBytesOfTheWhole) {
         ASSERT_EQ(read(fresh, first, fresh.length()), whole.substr(first)) << first;
         if (first < beforeCentral) {
             ZipLayout again = layout();
-            ASSERT_EQ(read(again, first, beforeCentral),
-                      whole.substr(first, beforeCentral - first))
+            ASSERT_EQ(read(again, first, beforeCentral), whole.substr(first, beforeCentral - first))
                 << first;
         }
     }
