@@ -12,10 +12,12 @@
 #include "server/ZipSource.h"
 #include "system/Date.h"
 #include "system/File.h"
+#include "system/FinalPath.h"
 #include "system/FolderEntries.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <string>
@@ -43,6 +45,16 @@ std::string lastName(const std::string& requestPath) {
         path.pop_back();
     }
     return path.substr(path.find_last_of('/') + 1);
+}
+
+// Whether the final path real is parent's (a final path too) and then name: no link led there.
+bool liesByItsName(const std::string& real, std::string parent, const std::string& name) {
+    if (!parent.empty() && (parent.back() == '/' || parent.back() == '\\')) {
+        parent.pop_back();
+    }
+    const std::size_t at = parent.size();
+    return real.size() == at + 1 + name.size() && real.compare(0, at, parent) == 0 &&
+           (real[at] == '/' || real[at] == '\\') && real.compare(at + 1, name.size(), name) == 0;
 }
 
 // A folder's entries in the order of their names' bytes: the same layout for the same folder.
@@ -122,9 +134,10 @@ bool HTTPCommunicator::answerArchive(const String& path, bool withBody) {
     return true;
 }
 
-// Folders are walked from a list of those still to read, each real folder once: by its final
-// path, which a link has of its own and an entry that is no link (on Linux) has from its
-// folder's.
+// Folders are walked from a list of those still to read. A folder that lies where its name puts
+// it is taken; a link to one in the asked folder is left out (what it leads to is there under its
+// own name, or it leads back up); a link to one elsewhere in the root is followed once, by its
+// final path, so that no two links lead around in a loop.
 bool HTTPCommunicator::collectArchive(NativeFile folder, const String& root,
                                       const String& folderReal, const std::string& folderPath,
                                       std::vector<ZipEntry>& entries) {
@@ -134,7 +147,7 @@ bool HTTPCommunicator::collectArchive(NativeFile folder, const String& root,
         std::string real;
     };
     std::vector<Pending> pending{{folderPath, "", textOf(folderReal)}};
-    std::set<std::string> seen{textOf(folderReal)};
+    std::set<std::string> seen;
     bool first = true;
     while (!pending.empty()) {
         Pending at = std::move(pending.back());
@@ -163,13 +176,15 @@ bool HTTPCommunicator::collectArchive(NativeFile folder, const String& root,
             zipped.name = at.prefix + entry.name;
             zipped.written = entry.lastWrite;
             if (entry.folder) {
-                // Only Linux gives entries without a final path, and its separator is '/'.
+                // Only Linux gives entries without a final path (no links), with '/' between names.
                 std::string real = entry.finalPath;
                 if (real.empty()) {
                     real = at.real + (at.real.back() == '/' ? "" : "/") + entry.name;
-                }
-                if (!seen.insert(real).second) {
-                    continue; // a loop, or a folder that is in the archive already
+                } else if (!liesByItsName(real, at.real, entry.name) &&
+                           (real == textOf(folderReal) ||
+                            isBelowFolder(real.c_str(), textOf(folderReal)) ||
+                            !seen.insert(real).second)) {
+                    continue;
                 }
                 zipped.name += '/';
                 below.push_back({at.mapped + entry.name + '\\', zipped.name, std::move(real)});

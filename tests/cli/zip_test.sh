@@ -2,7 +2,8 @@
 # A folder's zip ("GET FOLDER/?zip" with --list) from the headless program, opened by the tools
 # people use: unzip -t, python3's zipfile (testzip, and every file against its source), 7z t and
 # bsdtar (list and extract). The same entries as the listing, recursively: hidden names, a link
-# out of the root and a link back up left out, a link inside followed; names with Japanese
+# out of the root and a link back up left out, a link to a folder of the share left out (it is
+# there by its own name), a link elsewhere in the root followed once; names with Japanese
 # letters, blanks, '#' and '%'. curl -C - resumes a cut download to the same bytes; a file that
 # grows during the download ends it short, logged as aborted. With --large (native only): a
 # sparse 5 GiB file and a folder of 70000 empty files, both ZIP64.
@@ -14,7 +15,7 @@ runner=
 large=0
 if [ "${1:-}" = --wine ] && [ $# -ge 2 ]; then runner=$2; shift 2; fi
 if [ "${1:-}" = --large ]; then large=1; shift; fi
-[ $# -eq 1 ] || { sed -n '9s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n '10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config # nothing is stored, and never in the user's store
 curl_pid=
@@ -152,6 +153,8 @@ printf 'inside\n' >"$root/other/inside.txt"
 printf 'outside\n' >"$work/outside/o.txt"
 ln -s .. "$share/sub/up"             # back up to the share: a loop, left out
 ln -s ../other "$share/o"            # to elsewhere in the root: followed
+ln -s ../other "$share/o2"           # to the same again: left out, once is enough
+ln -s sub/deep "$share/aa"           # to a folder in the share: left out, it is there as sub/deep
 ln -s "$work/outside" "$share/out"   # out of the root: left out
 ln -s "$work/outside/o.txt" "$share/out.txt"
 {
