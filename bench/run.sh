@@ -33,6 +33,7 @@
 #   WINE=1              0 leaves out bench/wine-load.sh (runs when the Windows build is there)
 #   LISTING=1           0 leaves out bench/listing.sh (a listing of LISTING_ENTRIES=100000
 #                       entries beside nginx's autoindex)
+#   ZIP=1               0 leaves out bench/zip.sh (a folder's zip beside one large file)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,6 +66,7 @@ BURST_WAIT=${BURST_WAIT:-60}
 WINE=${WINE:-1}
 LISTING=${LISTING:-1}
 LISTING_ENTRIES=${LISTING_ENTRIES:-100000}
+ZIP=${ZIP:-1}
 NGINX_CONNECTIONS=1024 # the waiting room's nginx takes more
 
 if [ "$IDLE_SECONDS" -ge 18 ]; then
@@ -395,4 +397,8 @@ fi
 if [ "$WINE" != 0 ] && [ -f "$root/build/windows/cli/zarnwebserver.exe" ] && command -v wine >/dev/null; then
   log "the Windows console program under Wine (bench/wine-load.sh)"
   DURATION=$DURATION ROUNDS=$ROUNDS "$here/wine-load.sh" "$www" | tee -a "$OUT"
+fi
+if [ "$ZIP" != 0 ]; then
+  log "a folder's zip beside one large file (bench/zip.sh)"
+  "$here/zip.sh" | tee -a "$OUT"
 fi

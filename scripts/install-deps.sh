@@ -20,10 +20,12 @@ esac
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# The QR Code generator library: the headless program draws its URL's code with it.
-run_pkgs=(cmake ninja-build g++ make pkg-config libqrcodegencpp-dev)
+# The QR Code generator library: the headless program draws its URL's code with it. zlib: its
+# crc32 checks the files of a folder's zip as they go out (static in the .exe).
+run_pkgs=(cmake ninja-build g++ make pkg-config libqrcodegencpp-dev zlib1g-dev)
 native_pkgs=("${run_pkgs[@]}" googletest libgtest-dev libgmock-dev)
-win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools wine wine64 wine32:i386 xvfb xauth)
+win_pkgs=(g++-mingw-w64-i686-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 wine32:i386 xvfb
+  xauth)
 # The 64-bit compiler only checks that the Windows code builds for 64 bits too.
 win64_pkgs=(g++-mingw-w64-x86-64-posix)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
@@ -41,6 +43,8 @@ extra_pkgs+=(fonts-wine)
 # The browser test (tests/browser): Debian's Chromium, driven from node by puppeteer-core.
 # The download-tools test: wget's and aria2c's resuming and segmented downloads.
 extra_pkgs+=(chromium wget)
+# The folder's zip is opened by the tools people use: unzip, 7z and bsdtar (python3's zipfile too).
+extra_pkgs+=(unzip p7zip-full libarchive-tools)
 
 missing=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -12,15 +12,18 @@
 namespace ZARN {
 
 FileTransfer::FileTransfer(SocketStream& stream, File& file, uint64_t stallMilliseconds)
-    : stream(stream), file(file), stall(stallMilliseconds) {}
+    : stream(stream), file(&file), source(nullptr), stall(stallMilliseconds) {}
+
+FileTransfer::FileTransfer(SocketStream& stream, ByteSource& source, uint64_t stallMilliseconds)
+    : stream(stream), file(nullptr), source(&source), stall(stallMilliseconds) {}
 
 // The head goes out together with the first piece of the file, so that a small file costs one
 // segment.
 uint64_t FileTransfer::send(const char* head, int headLength, uint64_t first, uint64_t length) {
-    bool direct = canSendFile();
+    bool direct = file != nullptr && canSendFile();
     std::unique_ptr<char[]> buffer;
     if (!direct) {
-        if (first > 0 && !file.seek(first)) {
+        if (first > 0 && !(file != nullptr ? file->seek(first) : source->seek(first))) {
             trace("File seek failed.\r\n");
             return 0;
         }
@@ -122,7 +125,7 @@ bool FileTransfer::sendDirect(const char* head, int& pending, uint64_t& total, u
                               uint64_t left) {
     std::size_t piece = left < directChunk ? static_cast<std::size_t>(left) : directChunk;
     long sent = sendFileBytes(stream.getSocket(), head, static_cast<std::size_t>(pending),
-                              file.getHandle(), at, piece);
+                              file->getHandle(), at, piece);
     if (sent < 0) {
         if (isWouldBlock(lastSocketError())) {
             return true;
@@ -148,7 +151,11 @@ bool FileTransfer::sendDirect(const char* head, int& pending, uint64_t& total, u
 bool FileTransfer::sendBuffered(char* buffer, int& pending, uint64_t& total, uint64_t left) {
     uint32_t count = left < transferChunk ? static_cast<uint32_t>(left) : transferChunk;
     uint32_t read = 0;
-    file.read(buffer + pending, count, &read);
+    if (file != nullptr) {
+        file->read(buffer + pending, count, &read);
+    } else {
+        source->read(buffer + pending, count, &read);
+    }
     if (read == 0 && pending == 0) {
         trace("File end or read error.\r\n");
         return false;

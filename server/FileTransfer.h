@@ -8,12 +8,22 @@ namespace ZARN {
 
 class File;
 
-// Sends an answer's head and then bytes of an open file over a connected stream, on the
-// calling thread. The transfer ends after the length asked for, at the end of the file (a file
-// that shrank), when a send fails (the client has gone), or when the client took no byte for
-// the stall limit. What the client sends meanwhile is read and dropped up to inputBudget bytes
-// and then left unread; its half-close is no reason to stop. Neither the stream nor the file
-// is owned; one transfer at a time.
+// Bytes read in order, as from a file, for a transfer of what is no one file.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Moves where the next read starts to offset; false when it cannot.
+    virtual bool seek(uint64_t offset) = 0;
+    // Up to count bytes into buffer; *bytesRead 0 (or false) at the end or on a failure.
+    virtual bool read(void* buffer, uint32_t count, uint32_t* bytesRead) = 0;
+};
+
+// Sends an answer's head and then bytes of an open file (or a source) over a connected stream,
+// on the calling thread. The transfer ends after the length asked for, at the end of the file (a
+// file that shrank) or where the source ends or fails, when a send fails (the client has gone),
+// or when the client took no byte for the stall limit. What the client sends meanwhile is read
+// and dropped up to inputBudget bytes and then left unread; its half-close is no reason to stop.
+// Neither the stream nor the file is owned; one transfer at a time.
 class FileTransfer {
 public:
     // The most read into memory and sent at once where the system cannot send from its cache.
@@ -26,6 +36,8 @@ public:
 
     // stallMilliseconds: how long the client may take no byte before the transfer is given up.
     FileTransfer(SocketStream& stream, File& file, uint64_t stallMilliseconds);
+    // The same loop over the bytes of source, read into memory piece by piece.
+    FileTransfer(SocketStream& stream, ByteSource& source, uint64_t stallMilliseconds);
 
     // Sends headLength bytes of head (none: 0) and then length bytes of the file from byte
     // first on; answers the number of file bytes sent, length when all went.
@@ -45,7 +57,8 @@ private:
     bool sendBuffered(char* buffer, int& pending, uint64_t& total, uint64_t left);
 
     SocketStream& stream;
-    File& file;
+    File* file;         // null for a source
+    ByteSource* source; // null for a file
     const uint64_t stall;
 };
 

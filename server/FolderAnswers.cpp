@@ -5,6 +5,7 @@
 #include "core/Trace.h"
 #include "server/FolderListing.h"
 #include "server/LogText.h"
+#include "server/OpenedFolder.h"
 #include "server/RequestPath.h"
 #include "system/Date.h"
 #include "system/FinalPath.h"
@@ -61,15 +62,6 @@ String shownForLog(const std::string& text) {
     return escapeForLog(text.c_str(), text.size());
 }
 
-// A folder from openFolder, closed when the answer is done with it.
-struct OpenedFolder {
-    explicit OpenedFolder(NativeFile opened) : handle(opened) {}
-    ~OpenedFolder() { closeFolder(handle); }
-    OpenedFolder(const OpenedFolder&) = delete;
-    OpenedFolder& operator=(const OpenedFolder&) = delete;
-    NativeFile handle;
-};
-
 } // namespace
 
 bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
@@ -106,7 +98,8 @@ bool HTTPCommunicator::answerFolder(const String& path, bool withBody) {
 // is placed by what was opened, and then answered from that, so that a link swapped in for it
 // meanwhile cannot lead out.
 NativeFile HTTPCommunicator::openFolderInRoot(const std::string& mappedPath,
-                                              const std::string& fullPath, String& root) {
+                                              const std::string& fullPath, String& root,
+                                              String* where) {
     if (isRefusedPath(mappedPath.c_str(), static_cast<int>(fullPath.size()))) {
         return closedFile;
     }
@@ -125,6 +118,9 @@ NativeFile HTTPCommunicator::openFolderInRoot(const std::string& mappedPath,
         trace("HTTPCommunicator: %s lies outside the document root\r\n", fullPath.c_str());
         closeFolder(folder);
         return closedFile;
+    }
+    if (where != nullptr) {
+        *where = real;
     }
     return folder;
 }
@@ -153,8 +149,8 @@ void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
 // own name the path check refuses.
 bool HTTPCommunicator::collectEntries(NativeFile folder, const String& root,
                                       const std::string& folderPath, const std::string& fullPath,
-                                      std::vector<FolderEntry>& entries, bool& more) {
-    const std::size_t limit = static_cast<std::size_t>(limits.maxListingEntries);
+                                      std::vector<FolderEntry>& entries, std::size_t limit,
+                                      bool& more) {
     more = false;
     return readFolder(folder, root.getContents(), [&](FolderEntry& entry) {
         std::string mapped = folderPath + entry.name;
@@ -183,7 +179,8 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
     bool more = false;
     // Reading a large folder is no moment's work: what must not wait for it goes now.
     stream->beforeWait();
-    if (!collectEntries(folder, root, folderPath, fullPath, entries, more)) {
+    const auto limit = static_cast<std::size_t>(limits.maxListingEntries);
+    if (!collectEntries(folder, root, folderPath, fullPath, entries, limit, more)) {
         return false;
     }
     ListingOrder order =

@@ -17,7 +17,9 @@
 namespace ZARN {
 
 class File;
+class ZipLayout;
 struct FolderEntry;
+struct ZipEntry;
 
 // Serves one HTTP/1.0 request on the thread that accepted its connection: reads the head, logs
 // the lines that contain GET, answers GET and HEAD from the document root and anything else with
@@ -70,17 +72,33 @@ private:
     bool answerFolder(const String& path, bool withBody);
     // The folder fullPath (the root and mappedPath) names, opened (for closeFolder), when it
     // passes the path check and what was opened really lies in the root or is the root, with
-    // root set to the root's final path; closedFile otherwise.
+    // root set to the root's final path and, when given, where to the folder's; closedFile
+    // otherwise.
     NativeFile openFolderInRoot(const std::string& mappedPath, const std::string& fullPath,
-                                String& root);
+                                String& root, String* where = nullptr);
     void sendMoved(const std::string& fullPath, bool withBody);
     // The listing of the open folder, which fullPath (the root and folderPath) named; root is
     // the root's final path. False when it cannot be read.
     bool sendListing(NativeFile folder, const String& root, const std::string& folderPath,
                      const std::string& fullPath, bool withBody);
-    // The entries a listing shows, at most limits.maxListingEntries; more tells of others.
+    // The entries a listing shows, at most limit; more tells of others.
     bool collectEntries(NativeFile folder, const String& root, const std::string& folderPath,
-                        const std::string& fullPath, std::vector<FolderEntry>& entries, bool& more);
+                        const std::string& fullPath, std::vector<FolderEntry>& entries,
+                        std::size_t limit, bool& more);
+    // Whether the request asks for a folder's zip: listing is on, the path ends in '/' and the
+    // query is exactly "zip".
+    bool asksForArchive() const;
+    // The zip of the folder the mapped path names (its index.html), answered as the request's
+    // Range and If-Range ask (200, 206 or 416); false, with nothing sent, when the folder is
+    // not there to answer.
+    bool answerArchive(const String& path, bool withBody);
+    // The entries of the open folder (folderPath, the root's final path root) and of every
+    // folder below it as the listing would show them, each real folder once (a link back up
+    // adds nothing), in the archive's order. False when the folder cannot be read.
+    bool collectArchive(NativeFile folder, const String& root, const String& folderReal,
+                        const std::string& folderPath, std::vector<ZipEntry>& entries);
+    void sendArchive(ZipLayout& layout, const std::string& folderPath, const ByteRange* part,
+                     bool withBody, const String& shownPath);
     // What the head of a file's answer tells of the file.
     struct FileFacts {
         FileTime written;

@@ -151,6 +151,9 @@ int HTTPCommunicator::sendHeader(const String& path) {
 }
 
 int HTTPCommunicator::answerFile(const String& path, bool withBody) {
+    if (asksForArchive() && answerArchive(path, withBody)) {
+        return 0;
+    }
     File file;
     String fullPath;
     Opened opened = openRequested(path, file, fullPath);

@@ -59,11 +59,11 @@ run_stubbed() { env -u ZARN_WINEPREFIX -u WINEPREFIX PATH="$bin:/usr/bin:/bin" "
 
 # install-deps.sh: mode | installed packages | foreign architectures | its line | apt-get install
 # (the packages it installs, in order; "-" when it must not run) | whether it adds i386.
-run_pkgs="cmake ninja-build g++ make pkg-config libqrcodegencpp-dev"
+run_pkgs="cmake ninja-build g++ make pkg-config libqrcodegencpp-dev zlib1g-dev"
 cases=(
   "--run|$run_pkgs||install-deps: everything is installed|-|no"
   "--run|||install-deps: installing $run_pkgs|$run_pkgs|no"
-  "--run|cmake make|i386|install-deps: installing ninja-build g++ pkg-config libqrcodegencpp-dev|ninja-build g++ pkg-config libqrcodegencpp-dev|no"
+  "--run|cmake make|i386|install-deps: installing ninja-build g++ pkg-config libqrcodegencpp-dev zlib1g-dev|ninja-build g++ pkg-config libqrcodegencpp-dev zlib1g-dev|no"
   "|*|i386|install-deps: everything is installed|-|no"
   "|$run_pkgs||install-deps: installing googletest*wine32:i386*|googletest*wine32:i386*|yes"
 )
