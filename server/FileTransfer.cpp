@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace ZARN {
 
@@ -20,6 +21,9 @@ FileTransfer::FileTransfer(SocketStream& stream, ByteSource& source, uint64_t st
 // The head goes out together with the first piece of the file, so that a small file costs one
 // segment.
 uint64_t FileTransfer::send(const char* head, int headLength, uint64_t first, uint64_t length) {
+    if (file != nullptr && start != nullptr && first + length <= startLength) {
+        return sendKnown(head, headLength, first, length);
+    }
     bool direct = file != nullptr && canSendFile();
     std::unique_ptr<char[]> buffer;
     if (!direct) {
@@ -118,6 +122,21 @@ bool FileTransfer::waitToSend(InputDrain& input, uint64_t deadline) {
             return true;
         }
     }
+}
+
+// The head and bytes of the start known, in one send within the stall limit.
+uint64_t FileTransfer::sendKnown(const char* head, int headLength, uint64_t first,
+                                 uint64_t length) {
+    std::string answer(head, static_cast<std::size_t>(headLength));
+    answer.append(start + first, static_cast<std::size_t>(length));
+    stream.setNonBlocking(true);
+    const uint64_t seconds = stall < 1000 ? 1 : (stall + 999) / 1000;
+    int sent =
+        stream.send(answer.data(), static_cast<int>(answer.size()), 0, static_cast<int>(seconds));
+    if (sent <= headLength) {
+        return 0;
+    }
+    return static_cast<uint64_t>(sent - headLength);
 }
 
 // One piece through sendFileBytes; the socket may take less than offered.

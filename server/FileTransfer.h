@@ -39,6 +39,12 @@ public:
     // The same loop over the bytes of source, read into memory piece by piece.
     FileTransfer(SocketStream& stream, ByteSource& source, uint64_t stallMilliseconds);
 
+    // The file's first count bytes, read already (kept by the caller until send returns): an
+    // answer that lies within them is sent from them, without a read of the file.
+    void knowStart(const char* bytes, uint32_t count) {
+        start = bytes;
+        startLength = count;
+    }
     // Sends headLength bytes of head (none: 0) and then length bytes of the file from byte
     // first on; answers the number of file bytes sent, length when all went.
     uint64_t send(const char* head, int headLength, uint64_t first, uint64_t length);
@@ -55,11 +61,14 @@ private:
     // offset at, sendBuffered from where the file's reads stand.
     bool sendDirect(const char* head, int& pending, uint64_t& total, uint64_t at, uint64_t left);
     bool sendBuffered(char* buffer, int& pending, uint64_t& total, uint64_t left);
+    uint64_t sendKnown(const char* head, int headLength, uint64_t first, uint64_t length);
 
     SocketStream& stream;
     File* file;         // null for a source
     ByteSource* source; // null for a file
     const uint64_t stall;
+    const char* start = nullptr;
+    uint32_t startLength = 0;
 };
 
 } // namespace ZARN

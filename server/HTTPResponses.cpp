@@ -34,19 +34,10 @@ const char* textOf(const String& s) {
 // How much of a file's start tells whether it is UTF-8.
 constexpr uint32_t textSample = 4096;
 
-// Whether the file's type (by its name) is one of the two text types that name no charset and
-// its start is UTF-8 beyond ASCII. The start is read at its offset, so that the transfer's reads
-// stay where they are.
-bool isUtf8Text(const File& file, const char* type) {
-    if (std::strcmp(type, "text/plain") != 0 && std::strcmp(type, "text/html") != 0) {
-        return false;
-    }
-    char start[textSample];
-    uint32_t got = 0;
-    if (!file.readAt(0, start, sizeof start, &got)) {
-        return false;
-    }
-    return isUtf8BeyondAscii(start, got, got == sizeof start);
+// Whether the file's type (by its name) is one of the two text types that name no charset, so
+// that its start is to be read.
+bool mayBeUtf8Text(const char* type) {
+    return std::strcmp(type, "text/plain") == 0 || std::strcmp(type, "text/html") == 0;
 }
 
 } // namespace
@@ -195,7 +186,14 @@ int HTTPCommunicator::answerFile(const String& path, bool withBody) {
 void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRange* part,
                                 const String& path, bool withBody, const String& shownPath) {
     FileFacts told = facts;
-    told.utf8Text = isUtf8Text(file, getContentType(path.getContents()));
+    // The start is read at its offset, so that the transfer's reads stay where they are; a
+    // small file's start is all of it, which the transfer then need not read again.
+    char start[textSample];
+    uint32_t started = 0;
+    if (mayBeUtf8Text(getContentType(path.getContents())) &&
+        file.readAt(0, start, sizeof start, &started)) {
+        told.utf8Text = isUtf8BeyondAscii(start, started, started == sizeof start);
+    }
     char head[2048];
     int headLength = formatHead(told, part, path, head, sizeof head);
     if (!withBody) {
@@ -208,6 +206,7 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     }
     uint64_t length = part != nullptr ? part->length() : facts.size;
     FileTransfer transfer(*stream, file, static_cast<uint64_t>(limits.stallSeconds) * 1000);
+    transfer.knowStart(start, started);
     uint64_t sent = transfer.send(head, headLength, part != nullptr ? part->first : 0, length);
     if (sent == length) {
         LogRecord record;

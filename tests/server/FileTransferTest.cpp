@@ -61,6 +61,9 @@ protected:
     std::future<uint64_t> startTransfer(uint64_t stall, uint64_t first, uint64_t length) {
         return std::async(std::launch::async, [this, stall, first, length] {
             FileTransfer transfer(*stream, file, stall);
+            if (!known.empty()) {
+                transfer.knowStart(known.data(), static_cast<uint32_t>(known.size()));
+            }
             uint64_t sent =
                 transfer.send(head.data(), static_cast<int>(head.size()), first, length);
             // As the server closes: what the client still sent is taken first, so that the
@@ -74,6 +77,7 @@ protected:
     }
 
     ScratchFolder folder;
+    std::string known; // the file's start as the transfer is told it, when not empty
     std::string filePath;
     File file;
     std::unique_ptr<SocketStream> stream;
@@ -116,6 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Piece{"RangeToTheEnd", (5u << 20), (5u << 20) - 4097, 4097},
                     Piece{"LongRangePastManyPieces", (6u << 20), 12345, (5u << 20)}),
     [](const testing::TestParamInfo<Piece>& info) { return std::string(info.param.name); });
+
+// The start known stands for the file's first bytes (here it differs, to tell the two apart).
+TEST_F(FileTransferTest, AnAnswerWithinTheStartKnownIsSentFromItAndAnyOtherFromTheFile) {
+    known = "KNOWN-START";
+    openFile("abcdefghijklmnop");
+    struct Case {
+        uint64_t first;
+        uint64_t length;
+        std::string body;
+    } cases[] = {{0, 11, "KNOWN-START"}, {2, 3, "OWN"}, {0, 12, "abcdefghijkl"}, {9, 4, "jklm"}};
+    for (const Case& c : cases) {
+        connectPair();
+        std::future<uint64_t> sent = startTransfer(longStall, c.first, c.length);
+        std::string received = client.receiveAll(20000);
+        ASSERT_EQ(sent.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(sent.get(), c.length) << c.first << "+" << c.length;
+        EXPECT_EQ(received, head + c.body) << c.first << "+" << c.length;
+        client.close();
+        ASSERT_TRUE(file.seek(0));
+    }
+}
 
 TEST_F(FileTransferTest, AClientThatTakesNothingIsGivenUpAfterTheStallLimit) {
     const uint64_t size = 16u << 20; // far more than the connection's buffers hold
