@@ -6,7 +6,8 @@
 # process had during the runs (Wine's own among them), sampled every 0.2 s.
 # Usage: bench/wine-load.sh [DIR]   (DIR must hold index.html; without it, a page of 1 KiB is
 #        made; build the windows preset first)
-# Settings (environment): DURATION (5), ROUNDS (3), CONCURRENCY ("1 16 64").
+# Settings (environment): DURATION (5), ROUNDS (3), CONCURRENCY ("1 16 64"), IDLE (1000: the idle
+# connections beside a fresh client's probes at 2, 5 and 10 s; 0 leaves them out).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export ZARN_WINEPREFIX=${ZARN_WINEPREFIX:-$here/../build/windows/wineprefix-bench}
@@ -14,6 +15,7 @@ source "$here/../scripts/wine-env.sh"
 DURATION=${DURATION:-5}
 ROUNDS=${ROUNDS:-3}
 CONCURRENCY=${CONCURRENCY:-"1 16 64"}
+IDLE=${IDLE:-1000}
 program=$ZARN_ROOT/build/windows/cli/zarnwebserver.exe
 [ -f "$program" ] || { echo "wine-load: build the windows preset first" >&2; exit 1; }
 command -v ab >/dev/null || { echo "wine-load: needs ab (apache2-utils)" >&2; exit 1; }
@@ -76,11 +78,21 @@ for round in $(seq "$ROUNDS"); do
     log "c=$c round $round: ${rps:-nan} requests/s, ${bad:-0} failed, ${non2xx:-0} non-2xx of ${done_:-0}, at most $most threads"
   done
 done
+# A fresh client while IDLE connections that send nothing, from 127.0.0.2-20, wait in the
+# program's one WSAPoll wait.
+idle_out="$tmp/idle.txt"
+if [ "$IDLE" -gt 0 ]; then
+  python3 "$here/room_clients.py" idle 127.0.0.1 "$port" "$IDLE" 16 "2 5 10" >"$idle_out" 2>&1 || true
+  log "$IDLE idle: $(tr '\n' ' ' <"$idle_out")"
+fi
 echo
 echo "| zarnwebserver.exe under Wine | requests/s | failed or non-2xx (of complete) | threads, most during the runs |"
 echo "|---|---|---|---|"
 for c in $CONCURRENCY; do
   echo "| ab c=$c | $(median <"$tmp/rates-$c") | $(awk '{f += $1; n += $2} END {print f "/" n}' "$tmp/failed-$c") | $(sort -g "$tmp/threads-$c" | tail -n 1) |"
 done
+if [ "$IDLE" -gt 0 ]; then
+  echo "| fresh client at t=2/5/10 s with $IDLE idle connections from 19 addresses (ms) | $(awk '$1 == "probe" {printf "%s%s", sep, ($3 == "none" ? "none " $4 : $3); sep = " / "}' "$idle_out") | $(awk '/^connected/ {print $2}' "$idle_out") connected | |"
+fi
 echo
 echo "The Windows console program with --local, $(wine --version 2>/dev/null || echo Wine), median of $ROUNDS runs of $DURATION s each, $fresh threads before the first; the whole took $(($(date +%s) - started)) s."
