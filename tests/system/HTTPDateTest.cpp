@@ -182,8 +182,9 @@ TEST(HTTPDate, TheSecondsNowAreTheClocksOwn) {
     const int64_t after = static_cast<int64_t>(std::time(nullptr));
     int64_t shown = 0;
     ASSERT_TRUE(parseHTTPDate(date.getText(), std::strlen(date.getText()), shown));
-    EXPECT_GE(now, before);
-    EXPECT_LE(now, after);
+    // time() may read a coarser clock, a tick behind at the turn of a second.
+    EXPECT_GE(now, before - 1);
+    EXPECT_LE(now, after + 1);
     EXPECT_GE(now, shown);
     EXPECT_LE(now - shown, after - before + 1);
 }
