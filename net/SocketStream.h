@@ -68,10 +68,8 @@ public:
     // before long work): what must not be held up by a wait is let go there.
     class HandOn {
     public:
+        virtual ~HandOn() = default;
         virtual void beforeWait() = 0;
-
-    protected:
-        ~HandOn() = default;
     };
     // The hand-on for the stream's next wait, or null for none.
     void setHandOn(HandOn* next) { handOn = next; }
