@@ -6,7 +6,7 @@ import math
 import sys
 
 NAMES = {"zarnwebserver": "zarnwebserver", "nginx": "nginx", "python": "python http.server",
-         "limit": "limit (raw C loop)"}
+         "limit": "limit (raw C loop)", "zarnwebserver-notices": "zarnwebserver, notices on"}
 MEMORY_LIMIT_MIB = 5.7
 
 

@@ -18,6 +18,8 @@
 #                       closes a connection whose request head is not complete within 20 s)
 #   WRK_CONCURRENCY="16 64"   connections of the wrk runs (a new connection per request)
 #   SERVERS="zarnwebserver nginx limit python"
+#   NOTICES=0           1 adds zarnwebserver-notices to SERVERS: the same program told of every
+#                       transfer (ZARN_TRANSFER_NOTICES=1), in the same rounds
 #   OUT=build/bench/results.md   where the table is written as well
 # The waiting room's rows (on servers started afresh after the rows above; bench/README.md):
 #   ROOM=1              0 leaves them out
@@ -49,6 +51,8 @@ IDLE_SECONDS=${IDLE_SECONDS:-10}
 IDLE_CONNECTIONS=64
 WRK_CONCURRENCY=${WRK_CONCURRENCY:-"16 64"}
 SERVERS=${SERVERS:-"zarnwebserver nginx limit python"}
+NOTICES=${NOTICES:-0}
+if [ "$NOTICES" != 0 ]; then SERVERS="$SERVERS zarnwebserver-notices"; fi
 OUT=${OUT:-$root/build/bench/results.md}
 
 ROOM=${ROOM:-1}
@@ -195,6 +199,10 @@ start_server() {
   local name=$1 port=$2 i server_pid
   case $name in
   zarnwebserver) "$ZARN" --port "$port" --root "$www" >"$tmp/$name.log" 2>"$tmp/$name.err" & ;;
+  zarnwebserver-notices)
+    ZARN_TRANSFER_NOTICES=1 "$ZARN" --port "$port" --root "$www" >"$tmp/$name.log" \
+      2>"$tmp/$name.err" &
+    ;;
   limit) "$RAW" "$port" "$www/index.html" >/dev/null 2>"$tmp/$name.err" & ;;
   nginx)
     write_nginx_config "$port"

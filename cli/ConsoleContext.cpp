@@ -41,6 +41,21 @@ void ConsoleContext::setLogFile(LogFile* file) {
     logFile = file;
 }
 
+void ConsoleContext::transferStarted(const TransferStart& start) {
+    std::lock_guard<std::mutex> guard(transfersLock);
+    running[start.id] = 0;
+}
+
+void ConsoleContext::transferProgress(uint64_t id, uint64_t sent) {
+    std::lock_guard<std::mutex> guard(transfersLock);
+    running[id] = sent;
+}
+
+void ConsoleContext::transferEnded(uint64_t id, TransferEnd /*end*/, uint64_t /*sent*/) {
+    std::lock_guard<std::mutex> guard(transfersLock);
+    running.erase(id);
+}
+
 // The records come escaped already; only a text with a control or a byte beyond ASCII is looked
 // at again.
 bool ConsoleContext::mayNeedEscapes(const char* text) {

@@ -2,8 +2,11 @@
 #include "core/String.h"
 #include "server/ServerContext.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <unordered_map>
 
 namespace ZARN {
 class LogFile;
@@ -34,6 +37,13 @@ public:
     // text the file fails to take after a success adds "Log file cannot be written: <path>\r\n"
     // to the stream.
     void setLogFile(LogFile* file);
+    // Whether transfers begun later are told of; the program then keeps how far each running
+    // one has got, as a window that shows them would, and shows nothing of it. Off at first.
+    void setTransferNotices(bool on) { listening = on; }
+    bool wantsTransferNotices() const override { return listening; }
+    void transferStarted(const TransferStart& start) override;
+    void transferProgress(uint64_t id, uint64_t sent) override;
+    void transferEnded(uint64_t id, TransferEnd end, uint64_t sent) override;
 
 private:
     static bool mayNeedEscapes(const char* text);
@@ -45,6 +55,9 @@ private:
     std::FILE* const log;
     std::mutex logLock;
     LogFile* logFile = nullptr;
+    std::atomic<bool> listening{false};
+    std::mutex transfersLock;
+    std::unordered_map<uint64_t, uint64_t> running; // bytes sent by transfer id
 };
 
 } // namespace ZARN

@@ -176,6 +176,9 @@ int serve(uint16_t port, const char* root, bool listing, bool localOnly, const c
     }
     auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout, localOnly);
     context->setLogFile(logFile.get());
+    // For measuring what the transfer notices cost: nothing of them is shown.
+    const char* notices = std::getenv("ZARN_TRANSFER_NOTICES");
+    context->setTransferNotices(notices != nullptr && std::strcmp(notices, "1") == 0);
     auto listener = std::make_unique<HTTPListener>(*context);
     if (listener->isListening()) {
         const uint16_t bound = listener->getLocalPort();

@@ -12,6 +12,24 @@
 
 namespace ZARN {
 
+ProgressPace::ProgressPace(ProgressSink* sink) : sink(sink) {
+    if (sink != nullptr) {
+        next = monotonicMilliseconds() + ProgressSink::intervalMilliseconds;
+    }
+}
+
+void ProgressPace::offer(uint64_t sent) {
+    if (sink != nullptr) {
+        offer(sent, monotonicMilliseconds());
+    }
+}
+
+void ProgressPace::pass(uint64_t sent, uint64_t now) {
+    next = now + ProgressSink::intervalMilliseconds;
+    told = sent;
+    sink->progressed(sent);
+}
+
 FileTransfer::FileTransfer(SocketStream& stream, File& file, uint64_t stallMilliseconds)
     : stream(stream), file(&file), source(nullptr), stall(stallMilliseconds) {}
 
@@ -44,6 +62,7 @@ uint64_t FileTransfer::send(const char* head, int headLength, uint64_t first, ui
         stream.beforeWait();
     }
     InputDrain input{0, stream.hasSeenEnd()};
+    ProgressPace pace(progress);
     uint64_t deadline = monotonicMilliseconds() + stall;
     uint64_t total = 0;
     // A fresh connection has room for the first piece: no need to ask.
@@ -63,7 +82,9 @@ uint64_t FileTransfer::send(const char* head, int headLength, uint64_t first, ui
         }
         writable = total != totalBefore || pending != pendingBefore;
         if (writable) {
-            deadline = monotonicMilliseconds() + stall;
+            const uint64_t now = monotonicMilliseconds();
+            deadline = now + stall;
+            pace.offer(total, now);
         }
     }
     return total;

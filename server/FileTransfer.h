@@ -18,6 +18,36 @@ public:
     virtual bool read(void* buffer, uint32_t count, uint32_t* bytesRead) = 0;
 };
 
+// Told how far a transfer has got: the body's bytes sent so far, growing from call to call.
+class ProgressSink {
+public:
+    // The least time between two calls for one transfer.
+    static constexpr uint64_t intervalMilliseconds = 250;
+    virtual ~ProgressSink() = default;
+    virtual void progressed(uint64_t sent) = 0;
+};
+
+// Passes a transfer's progress on to a sink at most every intervalMilliseconds, and only when it
+// grew; without a sink it reads no clock and calls nothing.
+class ProgressPace {
+public:
+    explicit ProgressPace(ProgressSink* sink);
+    // sent bytes have gone; now, when given, is monotonicMilliseconds() as just read.
+    void offer(uint64_t sent);
+    void offer(uint64_t sent, uint64_t now) {
+        if (sink != nullptr && now >= next && sent > told) {
+            pass(sent, now);
+        }
+    }
+
+private:
+    void pass(uint64_t sent, uint64_t now);
+
+    ProgressSink* const sink;
+    uint64_t next = 0;
+    uint64_t told = 0;
+};
+
 // Sends an answer's head and then bytes of an open file (or a source) over a connected stream,
 // on the calling thread. The transfer ends after the length asked for, at the end of the file (a
 // file that shrank) or where the source ends or fails, when a send fails (the client has gone),
@@ -45,6 +75,9 @@ public:
         start = bytes;
         startLength = count;
     }
+    // What is told of the file bytes sent (not the head's) while send runs; null: nothing. Not
+    // owned.
+    void reportTo(ProgressSink* sink) { progress = sink; }
     // Sends headLength bytes of head (none: 0) and then length bytes of the file from byte
     // first on; answers the number of file bytes sent, length when all went.
     uint64_t send(const char* head, int headLength, uint64_t first, uint64_t length);
@@ -69,6 +102,7 @@ private:
     const uint64_t stall;
     const char* start = nullptr;
     uint32_t startLength = 0;
+    ProgressSink* progress = nullptr;
 };
 
 } // namespace ZARN

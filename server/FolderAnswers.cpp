@@ -7,6 +7,7 @@
 #include "server/LogText.h"
 #include "server/OpenedFolder.h"
 #include "server/RequestPath.h"
+#include "server/TransferReport.h"
 #include "system/Date.h"
 #include "system/FinalPath.h"
 #include "system/FolderEntries.h"
@@ -188,19 +189,24 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
     sortForListing(entries, order);
     const std::string title = textOf(requestPath);
     ListingPage page(title, title != "/", entries, more ? entries.size() : 0, order);
+    const uint64_t pageLength = page.length();
     Date now(1);
     std::string head = std::string("HTTP/1.0 200 OK\r\nMIME-Version: 1.0\r\nServer: ") +
                        textOf(serverName) + " \r\nDate: " + now.getText() +
                        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                       std::to_string(page.length()) + "\r\n\r\n";
+                       std::to_string(pageLength) + "\r\n\r\n";
     if (!withBody) {
         stream->send(head.data(), static_cast<int>(head.size()), 0, 30);
         return true;
     }
-    TransferMark mark(*owner);
-    if (!mark.isCounted()) {
+    String shown = shownForLog(fullPath);
+    TransferReport report(*owner, *stream, peerAddress.getContents(), request.getUserAgent(),
+                          textOf(shown), pageLength);
+    if (!report.isCounted()) {
         return true; // the owner is cutting every transfer: this one does not begin
     }
+    ProgressPace pace(report.sink());
+    uint64_t pageSent = 0;
     bool whole = page.write(
         [&](const std::string& piece) {
             // The head goes out with the first piece.
@@ -208,17 +214,21 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
             int sent =
                 stream->send(bytes.data(), static_cast<int>(bytes.size()), 0, limits.stallSeconds);
             bool all = sent == static_cast<int>(bytes.size());
+            if (all) {
+                pageSent += piece.size();
+                pace.offer(pageSent);
+            }
             head.clear();
             return all;
         },
         listingPiece);
-    String shown = shownForLog(fullPath);
     if (whole) {
         owner->logFormat("    Listing sent %s  %d entries\r\n", textOf(shown),
                          static_cast<int>(entries.size()));
     } else {
         owner->logFormat("    Listing aborted %s\r\n", textOf(shown));
     }
+    report.finish(whole, whole ? pageLength : pageSent);
     return true;
 }
 

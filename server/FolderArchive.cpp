@@ -8,6 +8,7 @@
 #include "server/HTTPCommunicator.h"
 #include "server/LogText.h"
 #include "server/OpenedFolder.h"
+#include "server/TransferReport.h"
 #include "server/ZipLayout.h"
 #include "server/ZipSource.h"
 #include "system/Date.h"
@@ -220,8 +221,9 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
         stream->send(head.data(), static_cast<int>(head.size()), 0, 30);
         return;
     }
-    TransferMark mark(*owner);
-    if (!mark.isCounted()) {
+    TransferReport report(*owner, *stream, peerAddress.getContents(), request.getUserAgent(),
+                          shownPath.getContents(), length);
+    if (!report.isCounted()) {
         return; // the owner is cutting every transfer: this one does not begin
     }
     ZipSource source(
@@ -234,6 +236,7 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
         },
         part != nullptr ? part->last + 1 : size);
     FileTransfer transfer(*stream, source, static_cast<uint64_t>(limits.stallSeconds) * 1000);
+    transfer.reportTo(report.sink());
     uint64_t sent = transfer.send(head.data(), static_cast<int>(head.size()),
                                   part != nullptr ? part->first : 0, length);
     if (sent == length) {
@@ -244,6 +247,7 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
     } else {
         owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }
+    report.finish(sent == length, sent);
 }
 
 } // namespace ZARN

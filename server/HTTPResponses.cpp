@@ -8,6 +8,7 @@
 #include "server/LogText.h"
 #include "server/Preconditions.h"
 #include "server/RequestPath.h"
+#include "server/TransferReport.h"
 #include "system/Date.h"
 #include "system/File.h"
 #include "system/FinalPath.h"
@@ -200,13 +201,15 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
         stream->send(head, headLength, 0, 30);
         return;
     }
-    TransferMark mark(*owner);
-    if (!mark.isCounted()) {
+    uint64_t length = part != nullptr ? part->length() : facts.size;
+    TransferReport report(*owner, *stream, peerAddress.getContents(), request.getUserAgent(),
+                          shownPath.getContents(), length);
+    if (!report.isCounted()) {
         return; // the owner is cutting every transfer: this one does not begin
     }
-    uint64_t length = part != nullptr ? part->length() : facts.size;
     FileTransfer transfer(*stream, file, static_cast<uint64_t>(limits.stallSeconds) * 1000);
     transfer.knowStart(start, started);
+    transfer.reportTo(report.sink());
     uint64_t sent = transfer.send(head, headLength, part != nullptr ? part->first : 0, length);
     if (sent == length) {
         LogRecord record;
@@ -216,6 +219,7 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     } else {
         owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }
+    report.finish(sent == length, sent);
 }
 
 } // namespace ZARN

@@ -79,7 +79,8 @@ void RequestHead::takeField(const char* line) {
     };
     static const Field fields[] = {{"range", &RequestHead::range},
                                    {"if-range", &RequestHead::ifRange},
-                                   {"if-modified-since", &RequestHead::ifModifiedSince}};
+                                   {"if-modified-since", &RequestHead::ifModifiedSince},
+                                   {"user-agent", &RequestHead::userAgent}};
     for (const Field& field : fields) {
         if (const char* value = fieldValue(line, field.name)) {
             this->*field.value = trimmed(value);

@@ -24,6 +24,7 @@ public:
     const String& getRange() const { return range; }
     const String& getIfRange() const { return ifRange; }
     const String& getIfModifiedSince() const { return ifModifiedSince; }
+    const String& getUserAgent() const { return userAgent; }
     // Whether the request line held a NUL, which would cut what a C text reads of it.
     bool requestLineHoldsNul() const { return nulInRequestLine; }
 
@@ -38,6 +39,7 @@ private:
     String range;
     String ifRange;
     String ifModifiedSince;
+    String userAgent;
 };
 
 } // namespace ZARN

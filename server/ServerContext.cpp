@@ -41,6 +41,10 @@ void ServerContext::disconnectServerThreads() {
     link->cut();
 }
 
+bool ServerContext::cutTransfer(uint64_t id) {
+    return link->cutTransfer(id);
+}
+
 void ServerContext::logFormat(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -172,6 +176,57 @@ bool ContextLink::waitForTransfersEnd(int milliseconds) const {
     std::unique_lock<std::mutex> guard(handlerLock);
     return handlerGone.wait_for(guard, std::chrono::milliseconds(milliseconds),
                                 [&] { return transfers == 0; });
+}
+
+bool ContextLink::wantsTransferNotices() const {
+    OwnerCall call(*this);
+    return call.owner() != nullptr && call.owner()->wantsTransferNotices();
+}
+
+uint64_t ContextLink::transferStarted(const char* client, const char* product, const char* path,
+                                      uint64_t size, SocketStream* stream) {
+    uint64_t id = 0;
+    {
+        std::lock_guard<std::mutex> guard(handlerLock);
+        id = ++lastTransferId;
+        toldTransfers.emplace(id, stream);
+    }
+    OwnerCall call(*this);
+    if (call.owner() != nullptr) {
+        call.owner()->transferStarted(TransferStart{id, client, product, path, size});
+    }
+    return id;
+}
+
+void ContextLink::transferProgress(uint64_t id, uint64_t sent) {
+    OwnerCall call(*this);
+    if (call.owner() != nullptr) {
+        call.owner()->transferProgress(id, sent);
+    }
+}
+
+// The stream is let go of first, so that a cut asked for after the end notice finds nothing.
+void ContextLink::transferEnded(uint64_t id, TransferEnd end, uint64_t sent) {
+    {
+        std::lock_guard<std::mutex> guard(handlerLock);
+        toldTransfers.erase(id);
+    }
+    OwnerCall call(*this);
+    if (call.owner() != nullptr) {
+        call.owner()->transferEnded(id, end, sent);
+    }
+}
+
+// Under handlerLock a told transfer's stream is open: it is let go of before its handler
+// closes it.
+bool ContextLink::cutTransfer(uint64_t id) {
+    std::lock_guard<std::mutex> guard(handlerLock);
+    auto entry = toldTransfers.find(id);
+    if (entry == toldTransfers.end()) {
+        return false;
+    }
+    entry->second->shutdown(Socket::shutdownBoth);
+    return true;
 }
 
 void ContextLink::handlerStarted(const char* peer, SocketStream* stream) {

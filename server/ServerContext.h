@@ -43,6 +43,18 @@ struct ConnectionSettings {
     bool listFolders = false; // folders without an index.html get a listing
 };
 
+// A transfer as it starts: what its owner is told first. The texts live for the call only.
+struct TransferStart {
+    uint64_t id;         // the transfer's own, never given twice by one owner's link
+    const char* client;  // the client's address
+    const char* product; // the first word of the client's User-Agent, escaped; "" without one
+    const char* path;    // as the transfer's log record names it
+    uint64_t size;       // the bytes of the body to send
+};
+
+// How a transfer ended. refused: it was not let begin, as the owner was cutting every transfer.
+enum class TransferEnd { completed, aborted, refused };
+
 // The owner of a listener and of its connection handlers: the main window, the headless
 // program, a test. Everything here may be called from any thread.
 class ServerContext {
@@ -67,6 +79,19 @@ public:
     // Called on the listener's thread when its loop ends other than by stop(): the port could
     // not be used or the listening socket broke. The owner may no longer say "Running".
     virtual void listenerEnded() {}
+
+    // Whether the owner is told of transfers, asked once as each begins; without it a transfer
+    // costs nothing more than its log records. Then, from the transfer's own thread, in order:
+    // transferStarted, transferProgress at most every few hundred milliseconds (the body's bytes
+    // sent so far, growing), transferEnded once with the bytes sent, after the transfer's log
+    // record.
+    virtual bool wantsTransferNotices() const { return false; }
+    virtual void transferStarted(const TransferStart& /*start*/) {}
+    virtual void transferProgress(uint64_t /*id*/, uint64_t /*sent*/) {}
+    virtual void transferEnded(uint64_t /*id*/, TransferEnd /*end*/, uint64_t /*sent*/) {}
+    // Cuts the running transfer id: it ends as aborted, as a client that leaves does. False
+    // when no transfer of that id runs any more.
+    bool cutTransfer(uint64_t id);
 
     // Formats into 1024 bytes (longer texts are cut to 1023 characters) and appends the text;
     // a cut text still ends with "\r\n" when the format does, so a record stays one line.
@@ -138,6 +163,18 @@ public:
     // Waits at most milliseconds until no transfer runs; true if so.
     bool waitForTransfersEnd(int milliseconds) const;
 
+    // The owner's transfer notices (ServerContext); dropped once cut. wantsTransferNotices is
+    // false once cut. transferStarted gives the transfer its id, which it answers, and lets
+    // cutTransfer shut down stream until transferEnded.
+    bool wantsTransferNotices() const;
+    uint64_t transferStarted(const char* client, const char* product, const char* path,
+                             uint64_t size, SocketStream* stream);
+    void transferProgress(uint64_t id, uint64_t sent);
+    void transferEnded(uint64_t id, TransferEnd end, uint64_t sent);
+    // Shuts down the connection of the transfer id, told of by transferStarted and not yet
+    // ended; false when there is none.
+    bool cutTransfer(uint64_t id);
+
 private:
     // A call to the owner counted for its life, unless the link is cut: the owner's own locks
     // order its calls, so that a log record waits for the log alone.
@@ -173,6 +210,8 @@ private:
     std::unordered_set<SocketStream*> liveStreams;
     int transfers = 0;
     bool aborting = false;
+    uint64_t lastTransferId = 0;
+    std::unordered_map<uint64_t, SocketStream*> toldTransfers; // by id, under handlerLock
 };
 
 // One transfer counted in link for the mark's life, unless the link was already aborting.

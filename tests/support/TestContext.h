@@ -47,6 +47,51 @@ public:
         changed.notify_all();
     }
 
+    // One transfer notice as it came.
+    struct Notice {
+        enum class Kind { started, progress, ended } kind;
+        uint64_t id;
+        uint64_t bytes; // the size to send, the bytes sent so far, or those sent in all
+        TransferEnd end = TransferEnd::completed; // of an ended one
+        std::string client, product, path;        // of a started one
+        std::chrono::steady_clock::time_point at;
+    };
+    // Whether transfers begun later are told of; every notice that comes is kept either way.
+    void setTransferNotices(bool on) { listening = on; }
+    bool wantsTransferNotices() const override { return listening; }
+    void transferStarted(const TransferStart& start) override {
+        keep({Notice::Kind::started, start.id, start.size, TransferEnd::completed, start.client,
+              start.product, start.path, std::chrono::steady_clock::now()});
+    }
+    void transferProgress(uint64_t id, uint64_t sent) override {
+        keep({Notice::Kind::progress,
+              id,
+              sent,
+              TransferEnd::completed,
+              {},
+              {},
+              {},
+              std::chrono::steady_clock::now()});
+    }
+    void transferEnded(uint64_t id, TransferEnd end, uint64_t sent) override {
+        keep({Notice::Kind::ended, id, sent, end, {}, {}, {}, std::chrono::steady_clock::now()});
+    }
+    std::vector<Notice> notices() const {
+        std::lock_guard<std::mutex> guard(lock);
+        return told;
+    }
+    // Waits until count notices of kind have come; false after the time-out.
+    bool waitForNotices(Notice::Kind kind, std::size_t count, int milliseconds = 10000) const {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(milliseconds), [&] {
+            std::size_t seen = 0;
+            for (const Notice& notice : told) {
+                seen += notice.kind == kind ? 1 : 0;
+            }
+            return seen >= count;
+        });
+    }
+
     void listenerEnded() override { ++endings; }
     // How often a listener said that it ended by itself.
     int listenerEndings() const { return endings; }
@@ -64,6 +109,14 @@ public:
     }
 
 private:
+    void keep(Notice notice) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            told.push_back(std::move(notice));
+        }
+        changed.notify_all();
+    }
+
     std::atomic<uint16_t> portNumber;
     const std::string root;
     const ServerLimits serverLimits;
@@ -74,6 +127,8 @@ private:
     std::atomic<int> endings{0};
     std::atomic<bool> listing{false};
     std::atomic<bool> local{false};
+    std::atomic<bool> listening{false};
+    std::vector<Notice> told;
 };
 
 } // namespace ZARN::test
