@@ -191,9 +191,16 @@ uint64_t ContextLink::transferStarted(const char* client, const char* product, c
         id = ++lastTransferId;
         toldTransfers.emplace(id, stream);
     }
-    OwnerCall call(*this);
-    if (call.owner() != nullptr) {
-        call.owner()->transferStarted(TransferStart{id, client, product, path, size});
+    try {
+        OwnerCall call(*this);
+        if (call.owner() != nullptr) {
+            call.owner()->transferStarted(TransferStart{id, client, product, path, size});
+        }
+    } catch (...) {
+        // The transfer does not go on, and its stream is not to be cut after it is closed.
+        std::lock_guard<std::mutex> guard(handlerLock);
+        toldTransfers.erase(id);
+        throw;
     }
     return id;
 }

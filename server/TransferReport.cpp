@@ -12,8 +12,7 @@ std::string userAgentProduct(const char* value, std::size_t length) {
         ++start;
     }
     std::size_t end = start;
-    while (end < length && end - start < productLength && value[end] != ' ' &&
-           value[end] != '\t') {
+    while (end < length && end - start < productLength && value[end] != ' ' && value[end] != '\t') {
         ++end;
     }
     String shown = escapeForLog(value + start, end - start);
