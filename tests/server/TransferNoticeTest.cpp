@@ -211,8 +211,8 @@ TEST_P(QuickAnswer, IsToldOfStartAndCompletionWithTheClientsProduct) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, QuickAnswer,
     testing::Values(
-        QuickCase{"SmallFileFromCurl",
-                  "GET /small.txt HTTP/1.0\r\nUser-Agent: curl/8.5.0\r\n\r\n", "curl/8.5.0"},
+        QuickCase{"SmallFileFromCurl", "GET /small.txt HTTP/1.0\r\nUser-Agent: curl/8.5.0\r\n\r\n",
+                  "curl/8.5.0"},
         QuickCase{"SmallFileFromABrowser",
                   "GET /small.txt HTTP/1.0\r\nuser-agent:  Mozilla/5.0 (X11; Linux x86_64) "
                   "Firefox/128.0\r\n\r\n",
@@ -283,11 +283,12 @@ TEST_P(CutByOwner, EndsThatTransferAsAbortedAndTheServerGoesOn) {
     EXPECT_EQ(next.body, "a few bytes\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transfers, CutByOwner,
-    testing::Values(CutCase{"File", "GET /big.bin HTTP/1.0\r\n\r\n"},
-                    CutCase{"FolderZip", "GET /zipped/?zip HTTP/1.0\r\n\r\n"}),
-    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Transfers, CutByOwner,
+                         testing::Values(CutCase{"File", "GET /big.bin HTTP/1.0\r\n\r\n"},
+                                         CutCase{"FolderZip", "GET /zipped/?zip HTTP/1.0\r\n\r\n"}),
+                         [](const testing::TestParamInfo<CutCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 
