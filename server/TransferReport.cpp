@@ -19,12 +19,12 @@ std::string userAgentProduct(const char* value, std::size_t length) {
     return shown.getContents() != nullptr ? shown.getContents() : "";
 }
 
-// The notices go out only when the owner asked for them as the transfer began; the mark counts
-// the transfer first, so that one the owner refuses is told of as refused.
+// The notices go out only when the owner asked for them as the transfer began; a transfer the
+// mark does not count is told of as refused.
 TransferReport::TransferReport(ContextLink& link, SocketStream& stream, const char* client,
                                const String& userAgent, const char* path, uint64_t size)
-    : link(link), mark(link) {
-    if (!link.wantsTransferNotices()) {
+    : link(link), listening(link.wantsTransferNotices()), mark(link) {
+    if (!listening) {
         return;
     }
     const char* agent = userAgent.getContents() != nullptr ? userAgent.getContents() : "";

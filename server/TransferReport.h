@@ -40,6 +40,7 @@ public:
 
 private:
     ContextLink& link;
+    const bool listening; // asked before the mark counts, so that the owner may cut them all
     TransferMark mark;
     uint64_t id = 0; // 0: the owner does not listen
     uint64_t lastSent = 0;

@@ -92,9 +92,12 @@ struct TimeCase {
 
 TEST(TransferColumns, ShowTimeLeftSpeedStateAndPercent) {
     const TimeCase times[] = {
-        {0, 1000, "0:00"},          {1, 1000, "0:01"}, // a started second counts
-        {42000, 1000, "0:42"},      {725000, 1000, "12:05"},
-        {3723000, 1000, "1:02:03"}, {100, 0, ""}, // speed not known
+        {0, 1000, "0:00"},
+        {1, 1000, "0:01"}, // a started second counts
+        {42000, 1000, "0:42"},
+        {725000, 1000, "12:05"},
+        {3723000, 1000, "1:02:03"},
+        {100, 0, ""}, // speed not known
         {UINT64_MAX, 1, "5124095576030431:00:15"},
     };
     for (const TimeCase& c : times) {
@@ -109,8 +112,12 @@ TEST(TransferColumns, ShowTimeLeftSpeedStateAndPercent) {
     EXPECT_STREQ(stateText(State::refused), "Refused");
 
     const uint64_t percents[][3] = {
-        {0, 100, 0},   {50, 200, 25},         {199, 200, 99}, // 100 only when all went
-        {200, 200, 100}, {0, 0, 100},         {UINT64_MAX / 2, UINT64_MAX, 49},
+        {0, 100, 0},
+        {50, 200, 25},
+        {199, 200, 99}, // 100 only when all went
+        {200, 200, 100},
+        {0, 0, 100},
+        {UINT64_MAX / 2, UINT64_MAX, 49},
         {UINT64_MAX - 1, UINT64_MAX, 99},
     };
     for (const auto& p : percents) {

@@ -6,6 +6,7 @@
 #include "server/TransferReport.h"
 #include "support/TestContext.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -453,4 +454,46 @@ TEST_F(TransferNotices, CutsRacingTheTransfersEndsLeaveNoneBehind) {
     leaks += context->getLink()->activeTransfers();
     EXPECT_EQ(state.size(), static_cast<std::size_t>(clients * triesEach));
     EXPECT_EQ(leaks, 0);
+}
+
+namespace {
+
+// An owner that cuts every transfer as it is first asked whether it listens: the transfer
+// being asked about then does not begin.
+class StoppingContext : public TestContext {
+public:
+    using TestContext::TestContext;
+    bool wantsTransferNotices() const override {
+        if (!stopped.exchange(true)) {
+            getLink()->abortHandlers();
+        }
+        return true;
+    }
+
+private:
+    mutable std::atomic<bool> stopped{false};
+};
+
+} // namespace
+
+TEST_F(TransferNotices, ATransferThatMayNotBeginIsToldOfAsRefused) {
+    folder.write("small.txt", "a few bytes\n");
+    context = std::make_unique<StoppingContext>(0, folder.path());
+    listener = std::make_unique<HTTPListener>(*context);
+    ASSERT_TRUE(listener->isListening());
+    port = listener->getLocalPort();
+    listener->start();
+
+    EXPECT_EQ(exchange("GET /small.txt HTTP/1.0\r\n\r\n"), ""); // closed unanswered
+    ASSERT_TRUE(context->waitForNotices(Kind::ended, 1));
+    const std::vector<Notice> notices = context->notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].kind, Kind::started);
+    EXPECT_EQ(notices[0].bytes, 12u);
+    EXPECT_EQ(notices[1].id, notices[0].id);
+    EXPECT_EQ(notices[1].end, TransferEnd::refused);
+    EXPECT_EQ(notices[1].bytes, 0u);
+    ASSERT_TRUE(context->getLink()->waitForHandlersBelow(1, 10000));
+    EXPECT_EQ(context->log().size(), 1u); // the request line only
+    EXPECT_EQ(context->getLink()->activeTransfers(), 0);
 }
