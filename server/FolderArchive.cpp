@@ -236,14 +236,7 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
     FileTransfer transfer(*stream, source, static_cast<uint64_t>(limits.stallSeconds) * 1000);
     uint64_t sent = transfer.send(head.data(), static_cast<int>(head.size()),
                                   part != nullptr ? part->first : 0, length);
-    if (sent == length) {
-        LogRecord record;
-        record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
-        record.parts().addNumber(sent).add(" bytes");
-        owner->appendLog(record.endLine());
-    } else {
-        owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
-    }
+    logTransferEnd(shownPath, sent, length);
 }
 
 } // namespace ZARN

@@ -208,6 +208,10 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     FileTransfer transfer(*stream, file, static_cast<uint64_t>(limits.stallSeconds) * 1000);
     transfer.knowStart(start, started);
     uint64_t sent = transfer.send(head, headLength, part != nullptr ? part->first : 0, length);
+    logTransferEnd(shownPath, sent, length);
+}
+
+void HTTPCommunicator::logTransferEnd(const String& shownPath, uint64_t sent, uint64_t length) {
     if (sent == length) {
         LogRecord record;
         record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
