@@ -239,14 +239,7 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
     transfer.reportTo(report.sink());
     uint64_t sent = transfer.send(head.data(), static_cast<int>(head.size()),
                                   part != nullptr ? part->first : 0, length);
-    if (sent == length) {
-        LogRecord record;
-        record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
-        record.parts().addNumber(sent).add(" bytes");
-        owner->appendLog(record.endLine());
-    } else {
-        owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
-    }
+    logTransferEnd(shownPath, sent, length);
     report.finish(sent == length, sent);
 }
 

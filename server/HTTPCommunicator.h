@@ -114,6 +114,8 @@ private:
     // The 304 answer for a file last written at written, the 416 one for a file of size bytes.
     void sendNotModified(const FileTime& written);
     void sendUnsatisfiable(uint64_t size);
+    // "Transfer completed PATH  N bytes" when all length bytes went, else "Transfer aborted PATH".
+    void logTransferEnd(const String& shownPath, uint64_t sent, uint64_t length);
     // The head of the file or of part of it and, withBody, its bytes and the transfer's log
     // line, which names the file as shownPath.
     void sendFile(File& file, const FileFacts& facts, const ByteRange* part, const String& path,

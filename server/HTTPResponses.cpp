@@ -211,6 +211,11 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     transfer.knowStart(start, started);
     transfer.reportTo(report.sink());
     uint64_t sent = transfer.send(head, headLength, part != nullptr ? part->first : 0, length);
+    logTransferEnd(shownPath, sent, length);
+    report.finish(sent == length, sent);
+}
+
+void HTTPCommunicator::logTransferEnd(const String& shownPath, uint64_t sent, uint64_t length) {
     if (sent == length) {
         LogRecord record;
         record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
@@ -219,7 +224,6 @@ void HTTPCommunicator::sendFile(File& file, const FileFacts& facts, const ByteRa
     } else {
         owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
     }
-    report.finish(sent == length, sent);
 }
 
 } // namespace ZARN
