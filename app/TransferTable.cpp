@@ -109,6 +109,19 @@ std::string timeLeftText(uint64_t left, uint64_t bytesPerSecond) {
     return text;
 }
 
+std::string pathBelowRoot(const std::string& path, const std::string& root) {
+    const auto separator = [](char letter) { return letter == '\\' || letter == '/'; };
+    std::size_t rootLength = root.size();
+    while (rootLength > 0 && separator(root[rootLength - 1])) {
+        --rootLength;
+    }
+    if (rootLength == 0 || path.size() <= rootLength + 1 ||
+        path.compare(0, rootLength, root, 0, rootLength) != 0 || !separator(path[rootLength])) {
+        return path;
+    }
+    return path.substr(rootLength + 1);
+}
+
 const char* stateText(TransferTable::State state) {
     switch (state) {
     case TransferTable::State::running:
@@ -135,6 +148,25 @@ int percentDone(uint64_t sent, uint64_t size) {
     }
     const uint64_t percent = sent * 100 / size;
     return static_cast<int>(percent > 99 ? 99 : percent);
+}
+
+namespace {
+
+uint64_t addKept(uint64_t sum, uint64_t value) {
+    return value > UINT64_MAX - sum ? UINT64_MAX : sum + value;
+}
+
+} // namespace
+
+OverallProgress overallProgress(const std::vector<TransferTable::Row>& rows) {
+    OverallProgress overall;
+    for (const TransferTable::Row& row : rows) {
+        if (!row.finished()) {
+            overall.sent = addKept(overall.sent, row.sent < row.size ? row.sent : row.size);
+            overall.total = addKept(overall.total, row.size);
+        }
+    }
+    return overall;
 }
 
 } // namespace ZARN

@@ -63,9 +63,20 @@ private:
 std::string speedText(uint64_t bytesPerSecond);
 // The time the rest takes at the speed: "0:42", "12:05", "1:02:03"; "" when it is not known.
 std::string timeLeftText(uint64_t left, uint64_t bytesPerSecond);
+// The path as the File column shows it: below root when it lies there ("sub\movie.mp4" of
+// "C:\share\sub\movie.mp4" in "C:\share" or "C:\share\"), otherwise the whole path.
+std::string pathBelowRoot(const std::string& path, const std::string& root);
 // "Running", "Completed", "Aborted", "Refused".
 const char* stateText(TransferTable::State state);
 // The progress in whole percent, 0 to 100 (100 for an empty body).
 int percentDone(uint64_t sent, uint64_t size);
+
+// The bytes sent and to send of the running rows together (finished rows left out), each sum
+// kept at UINT64_MAX rather than wrapping.
+struct OverallProgress {
+    uint64_t sent = 0;
+    uint64_t total = 0;
+};
+OverallProgress overallProgress(const std::vector<TransferTable::Row>& rows);
 
 } // namespace ZARN

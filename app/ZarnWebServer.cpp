@@ -2,6 +2,7 @@
 
 #include "AddressesDialog.h"
 #include "ServerSettingDialog.h"
+#include "TransfersPane.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
 #include "gui/Args.h"
@@ -99,6 +100,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         SendMessageW(logView->getHandle(), EM_SETREADONLY, TRUE, 0);
         SendMessageW(logView->getHandle(), EM_SETBKGNDCOLOR, 0, GetSysColor(COLOR_WINDOW));
         getDefaultLayout()->add(logView);
+        transfersPane = new TransfersPane(*this, *this);
 
         registerCallback(Names::menuCallback, ID_FILE_START, this, &ZarnWebServer::startServer);
         registerCallback(Names::menuCallback, ID_FILE_STOP, this, &ZarnWebServer::stopServer);
@@ -149,6 +151,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
         deleteListener();
         delete addressesDialog;
         delete settingDialog;
+        delete transfersPane;
         delete logView;
         delete textFont;
         delete profile;
@@ -163,6 +166,7 @@ ZarnWebServer::~ZarnWebServer() {
     stopWatchingAddresses();
     delete profile;
     deleteListener();
+    delete transfersPane;
     delete logView;
     delete addressesDialog;
     delete settingDialog;
@@ -589,7 +593,8 @@ LRESULT ZarnWebServer::size(Event& event) {
     if (getStatusBar() != nullptr && GetWindowRect(getStatusBar()->getHandle(), &bar)) {
         statusHeight = bar.bottom - bar.top;
     }
-    logView->reshape(0, 0, width, height - statusHeight, TRUE);
+    const int top = transfersPane->place(width, height - statusHeight);
+    logView->reshape(0, top, width, height - statusHeight - top, TRUE);
     return 0;
 }
 
@@ -602,6 +607,7 @@ void ZarnWebServer::rescale(int dpi) {
     LOGFONTW description = textFont->getLogFont();
     description.lfHeight = logFontHeight(dpi);
     refont(*textFont, description);
+    transfersPane->rescale(dpi);
 }
 
 void ZarnWebServer::appendLog(const char* text) {
@@ -656,6 +662,18 @@ LRESULT ZarnWebServer::flushLog(Event&) {
     }
     takePendingLog();
     return 0;
+}
+
+void ZarnWebServer::transferStarted(const TransferStart& start) {
+    transfersPane->getTable().started(start, GetTickCount64());
+}
+
+void ZarnWebServer::transferProgress(uint64_t id, uint64_t sent) {
+    transfersPane->getTable().progressed(id, sent, GetTickCount64());
+}
+
+void ZarnWebServer::transferEnded(uint64_t id, TransferEnd end, uint64_t sent) {
+    transfersPane->getTable().ended(id, end, sent, GetTickCount64());
 }
 
 void ZarnWebServer::listenerEnded() {

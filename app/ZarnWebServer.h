@@ -20,6 +20,7 @@ class LogFile;
 class Profile;
 class ScrolledRichText;
 class ServerSettingDialog;
+class TransfersPane;
 
 // The main window: the log view above a two-part status bar, the menu commands, and the owner
 // of the server. Every log text the view is given is also appended, in the same order, to the
@@ -42,6 +43,11 @@ public:
     void appendLog(const char* text) override;
     // Called on the listener's thread: the window is told by a posted message.
     void listenerEnded() override;
+    // The transfers view's rows, kept from the server's notices (on its threads).
+    bool wantsTransferNotices() const override { return true; }
+    void transferStarted(const TransferStart& start) override;
+    void transferProgress(uint64_t id, uint64_t sent) override;
+    void transferEnded(uint64_t id, TransferEnd end, uint64_t sent) override;
 
     int startServer(Action& action);
     int stopServer(Action& action);
@@ -118,6 +124,7 @@ private:
     HTTPListener* listener = nullptr;
     int statusParts[2] = {0, -1};
     ScrolledRichText* logView = nullptr;
+    TransfersPane* transfersPane = nullptr;
     Profile* profile = nullptr;
     ServerSettingDialog* settingDialog = nullptr;
     FileVersionDialog versionDialog;

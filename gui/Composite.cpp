@@ -7,6 +7,7 @@
 #include "system/win32/WideName.h"
 
 #include <algorithm>
+#include <commctrl.h>
 #include <shellapi.h>
 
 namespace ZARN {
@@ -158,7 +159,15 @@ LRESULT Composite::command(Event& event) {
 LRESULT Composite::notify(Event& event) {
     HWND child = event.getChildWindow();
     View* view = findView(child);
-    if (view == nullptr || isPassiveNotification(event.getNotification())) {
+    if (view == nullptr) {
+        return event.getResult();
+    }
+    // Only a view that asks for it draws its own: the others answer CDRF_DODEFAULT.
+    if (event.getNotification() == notificationCode(NM_CUSTOMDRAW)) {
+        callCallback(Names::customDrawCallback, valueOf(child), 0, event);
+        return event.getResult();
+    }
+    if (isPassiveNotification(event.getNotification())) {
         return event.getResult();
     }
     // The common codes win over the control's own table.

@@ -21,7 +21,8 @@ public:
 // menu and accelerator commands "menuCallback" keyed by the command id, control notifications
 // the control's callback name keyed by its window, scroll messages the scroll callbacks with
 // the distance moved. It keeps the focus across deactivation, gives its children the system
-// message font, and leaves their placement to a LayoutManager.
+// message font, and leaves their placement to a LayoutManager. A control's NM_CUSTOMDRAW goes to
+// its "customDrawCallback", whose result is the notification's answer (CDRF_DODEFAULT without one).
 class Composite : public View {
 public:
     Composite() = default;

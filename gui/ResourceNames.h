@@ -48,7 +48,7 @@
     X(protecteCallback) X(requestResizeCallback) X(stopUndoCallback) X(clickCallback)              \
     X(doubleClickCallback) X(returnCallback) X(rightClickCallback) X(rightDoubleClickCallback)     \
     X(deltaPosCallback) X(imageName) X(xImageSize) X(yImageSize) X(keyInCallback) X(centering)     \
-    X(useDefaultFont) X(gradientBaseColor) X(pointSize) X(link)
+    X(useDefaultFont) X(gradientBaseColor) X(pointSize) X(link) X(customDrawCallback)
 
 // clang-format on
 

@@ -96,7 +96,8 @@ TEST_F(Resources, TheMenuIsJapaneseAndFoundByItsNameInAnyCase) {
     DestroyMenu(menu);
 }
 
-// The six first commands as they always were, Addresses after Server Setting.
+// The six first commands as they always were, Addresses after Server Setting, and the View
+// menu's Transfers between File and Tool, checked as the list is shown at first.
 TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
     const std::vector<Popup> expected = {
         {"File(&F)",
@@ -105,6 +106,7 @@ TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
           {"Open in browser(&O)", 1002},
           {"Clear(&C)", 2001},
           {"Exit(&X)", 2002}}},
+        {"View(&V)", {{"Transfers(&T)", 2005}}},
         {"Tool(&T)", {{"Server Setting(&C)", 2003}, {"Addresses(&A)", 2004}}},
         {"Help(&H)", {{"Version(&V)", 3000}}},
     };
@@ -121,16 +123,19 @@ TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
             EXPECT_EQ(menuText(items, item), expected[popup].items[item].text);
             EXPECT_EQ(GetMenuItemID(items, item), expected[popup].items[item].id);
             EXPECT_EQ(GetMenuState(items, item, MF_BYPOSITION) & (MF_SEPARATOR | MF_POPUP), 0u);
+            EXPECT_EQ((GetMenuState(items, item, MF_BYPOSITION) & MF_CHECKED) != 0,
+                      expected[popup].items[item].id == 2005);
         }
     }
     DestroyMenu(menu);
 }
 
 TEST(ResourceIds, TheProgramsCommandIdsAreTheMenus) {
-    const UINT ids[] = {ID_FILE_START,     ID_FILE_STOP,   ID_FILE_OPEN_BROWSER,
-                        ID_FILE_CLEAR,     ID_FILE_EXIT,   ID_TOOL_SERVER_SETTING,
-                        ID_TOOL_ADDRESSES, ID_HELP_VERSION};
-    const UINT expected[] = {1000, 1001, 1002, 2001, 2002, 2003, 2004, 3000};
+    const UINT ids[] = {ID_FILE_START,         ID_FILE_STOP,      ID_FILE_OPEN_BROWSER,
+                        ID_FILE_CLEAR,         ID_FILE_EXIT,      ID_TOOL_SERVER_SETTING,
+                        ID_TOOL_ADDRESSES,     ID_VIEW_TRANSFERS, ID_HELP_VERSION,
+                        ID_TRANSFER_DISCONNECT};
+    const UINT expected[] = {1000, 1001, 1002, 2001, 2002, 2003, 2004, 2005, 3000, 2101};
     EXPECT_TRUE(std::equal(std::begin(ids), std::end(ids), std::begin(expected)));
 }
 

@@ -8,6 +8,8 @@
 // popups black although their window surfaces hold what the program drew.
 #include "ServerProgramTest.h"
 
+#include "CurlDownload.h"
+#include "ListViewReader.h"
 #include "RegistryValues.h"
 #include "ScreenCapture.h"
 #include "Wait.h"
@@ -100,4 +102,47 @@ TEST_F(Screenshots, MainWindowSettingsDialogVersionDialogAndAddressesDialog) {
     ASSERT_NE(addresses, nullptr);
     ASSERT_NO_FATAL_FAILURE(capture(addresses, pictureName("addresses-dialog")));
     EXPECT_EQ(exitProgram(), 1u);
+}
+
+// Three downloads under way, each at its own pace, in the list above the log.
+TEST_F(Screenshots, MainWindowWithThreeRunningTransfers) {
+    ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry", "40 40 800 440"));
+    const struct {
+        const char* name;
+        std::size_t size;
+        const char* rate;
+    } files[] = {{"holiday-video.mp4", 300000000, "3M"},
+                 {"photos.zip", 120000000, "1200k"},
+                 {"report.pdf", 60000000, "400k"}};
+    for (const auto& file : files) {
+        ASSERT_NO_FATAL_FAILURE(writeLargeFile(file.name, file.size));
+    }
+    ASSERT_NO_FATAL_FAILURE(start());
+    HWND list = findChild(window, {0, "SysListView32"});
+    ASSERT_NE(list, nullptr);
+    const std::string downloads = folder + "/downloads";
+    CreateDirectoryA(windowsPath(downloads).c_str(), nullptr);
+    for (const auto& file : files) {
+        ASSERT_TRUE(CurlDownload(port, file.name, file.rate, downloads).started);
+    }
+    // Every row running, past its first percent and with its speed measured for a while.
+    ListViewReader reader(list);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            std::vector<std::vector<std::string>> rows;
+            if (!reader.getRows(7, rows) || rows.size() != 3) {
+                return false;
+            }
+            for (const auto& row : rows) {
+                if (row[6] != "Running" || row[4].empty() || row[3] == "0 %") {
+                    return false;
+                }
+            }
+            return true;
+        },
+        timeoutMs, 100));
+    Sleep(5000); // the speeds measured past the burst that fills the sockets' buffers
+    ASSERT_NO_FATAL_FAILURE(capture(window, pictureName("main-window-transfers")));
+    // The downloads end with the program: their clients see the cut.
+    EXPECT_EQ(exitProgramAnsweringYes(), 1u);
 }

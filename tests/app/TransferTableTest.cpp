@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace ZARN;
 
@@ -123,4 +124,61 @@ TEST(TransferColumns, ShowTimeLeftSpeedStateAndPercent) {
     for (const auto& p : percents) {
         EXPECT_EQ(percentDone(p[0], p[1]), static_cast<int>(p[2])) << p[0] << " of " << p[1];
     }
+}
+
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* root;
+    const char* shown;
+};
+
+TransferTable::Row rowOf(uint64_t sent, uint64_t size, State state) {
+    TransferTable::Row row;
+    row.sent = sent;
+    row.size = size;
+    row.state = state;
+    return row;
+}
+
+} // namespace
+
+TEST(TransferColumns, ShowThePathBelowTheRootWhereItLiesThere) {
+    const PathCase cases[] = {
+        {"C:\\share\\movie.mp4", "C:\\share", "movie.mp4"},
+        {"C:\\share\\sub\\movie.mp4", "C:\\share\\", "sub\\movie.mp4"},
+        {"C:\\movie.mp4", "C:\\", "movie.mp4"},
+        {"C:\\shared\\movie.mp4", "C:\\share", "C:\\shared\\movie.mp4"}, // not below it
+        {"D:\\share\\movie.mp4", "C:\\share", "D:\\share\\movie.mp4"},
+        {"C:\\share", "C:\\share", "C:\\share"}, // the root itself, as a folder's zip
+        {"C:\\share\\", "C:\\share", "C:\\share\\"},
+        {"C:\\share\\a", "", "C:\\share\\a"},
+        {"/srv/share/a b.txt", "/srv/share", "a b.txt"},
+    };
+    for (const PathCase& c : cases) {
+        EXPECT_EQ(pathBelowRoot(c.path, c.root), c.shown) << c.path << " in " << c.root;
+    }
+}
+
+// The taskbar's one bar: the running transfers only, a sum that never wraps, and no more sent
+// than there is to send.
+TEST(TransferColumns, OverallProgressSumsTheRunningRowsAlone) {
+    const std::vector<TransferTable::Row> rows = {
+        rowOf(100, 1000, State::running), rowOf(500, 500, State::completed),
+        rowOf(50, 2000, State::aborted),  rowOf(300, 1000, State::running),
+        rowOf(900, 800, State::running), // more told than the size: counted as the size
+    };
+    const OverallProgress overall = overallProgress(rows);
+    EXPECT_EQ(overall.sent, 100u + 300u + 800u);
+    EXPECT_EQ(overall.total, 1000u + 1000u + 800u);
+
+    const OverallProgress none = overallProgress({rowOf(5, 5, State::completed)});
+    EXPECT_EQ(none.sent, 0u);
+    EXPECT_EQ(none.total, 0u);
+
+    const OverallProgress huge = overallProgress(
+        {rowOf(UINT64_MAX, UINT64_MAX, State::running), rowOf(7, 9, State::running)});
+    EXPECT_EQ(huge.sent, UINT64_MAX);
+    EXPECT_EQ(huge.total, UINT64_MAX);
 }

@@ -112,4 +112,40 @@ bool ListViewReader::getRows(int columns, std::vector<std::vector<std::string>>&
     return true;
 }
 
+bool ListViewReader::getCellRect(int row, int column, RECT& rect) const {
+    RemoteMemory memory(listView, sizeof(RECT));
+    RECT request = {LVIR_BOUNDS, column, 0, 0};
+    DWORD_PTR answer = 0;
+    if (!memory.isValid() || !memory.write(0, &request, sizeof request) ||
+        !SendMessageTimeoutA(listView, LVM_GETSUBITEMRECT, row, memory.asParameter(), sendFlags,
+                             timeoutMs, &answer) ||
+        answer == 0 || !memory.read(0, &rect, sizeof rect)) {
+        return false;
+    }
+    if (column == 0) {
+        // The first column's bounds are the whole row's: it ends where the second begins.
+        RECT second = {LVIR_BOUNDS, 1, 0, 0};
+        if (memory.write(0, &second, sizeof second) &&
+            SendMessageTimeoutA(listView, LVM_GETSUBITEMRECT, row, memory.asParameter(), sendFlags,
+                                timeoutMs, &answer) &&
+            answer != 0 && memory.read(0, &second, sizeof second)) {
+            rect.right = second.left;
+        }
+    }
+    MapWindowPoints(listView, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return true;
+}
+
+bool ListViewReader::selectRow(int row) const {
+    RemoteMemory memory(listView, sizeof(LVITEMA));
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    DWORD_PTR answer = 0;
+    return memory.isValid() && memory.write(0, &item, sizeof item) &&
+           SendMessageTimeoutA(listView, LVM_SETITEMSTATE, row, memory.asParameter(), sendFlags,
+                               timeoutMs, &answer) &&
+           answer != 0;
+}
+
 } // namespace ZARN::test

@@ -22,6 +22,11 @@ public:
     bool getColumnTitle(int column, std::string& text) const;
     // Every row's cells in the given number of columns; false when a cell could not be read.
     bool getRows(int columns, std::vector<std::vector<std::string>>& rows) const;
+    // A cell's rectangle on the screen (LVM_GETSUBITEMRECT, LVIR_BOUNDS; the first column's is
+    // its own, not the whole row's); false when the list did not answer.
+    bool getCellRect(int row, int column, RECT& rect) const;
+    // Selects row alone and gives it the focus mark; false when the list did not take it.
+    bool selectRow(int row) const;
 
 private:
     HWND listView;
