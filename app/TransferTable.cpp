@@ -40,6 +40,23 @@ void TransferTable::ended(uint64_t id, TransferEnd end, uint64_t sent, uint64_t 
                                                      : State::refused;
     entry->row.endedAt = now;
     entry->samples.clear();
+    dropOldestFinished();
+}
+
+void TransferTable::dropOldestFinished() {
+    std::size_t finished = 0;
+    auto oldest = entries.end();
+    for (auto at = entries.begin(); at != entries.end(); ++at) {
+        if (at->row.finished()) {
+            ++finished;
+            if (oldest == entries.end() || at->row.endedAt < oldest->row.endedAt) {
+                oldest = at;
+            }
+        }
+    }
+    if (finished > keptFinishedRows) {
+        entries.erase(oldest);
+    }
 }
 
 std::vector<TransferTable::Row> TransferTable::rows(uint64_t now) {

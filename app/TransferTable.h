@@ -1,6 +1,7 @@
 #pragma once
 #include "server/ServerContext.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,9 @@ class TransferTable {
 public:
     // How long a finished row stays.
     static constexpr uint64_t keptMilliseconds = 60000;
+    // The most finished rows kept: beyond them the oldest to finish goes at once, so that a
+    // flood of small answers keeps neither the table nor the window's list long.
+    static constexpr std::size_t keptFinishedRows = 100;
     // The span of progress the speed is measured over.
     static constexpr uint64_t speedSpanMilliseconds = 3000;
 
@@ -52,6 +56,8 @@ private:
         std::deque<Sample> samples; // within speedSpanMilliseconds of the last
     };
     Entry* find(uint64_t id);
+    // Forgets the finished row that ended first when more than keptFinishedRows are kept.
+    void dropOldestFinished();
     static void measure(Entry& entry, uint64_t sent, uint64_t now);
 
     mutable std::mutex lock;

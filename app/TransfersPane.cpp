@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace ZARN {
@@ -24,8 +25,15 @@ namespace {
 // The list's own timers have small numbers; this one is the pane's.
 constexpr UINT_PTR updateTimer = 0x5A54;
 
-enum Column { clientColumn, fileColumn, sizeColumn, progressColumn, speedColumn, leftColumn,
-              stateColumn };
+enum Column {
+    clientColumn,
+    fileColumn,
+    sizeColumn,
+    progressColumn,
+    speedColumn,
+    leftColumn,
+    stateColumn
+};
 
 struct ColumnFormat {
     const wchar_t* title;
@@ -34,9 +42,8 @@ struct ColumnFormat {
 };
 
 const ColumnFormat columns[TransfersPane::columnCount] = {
-    {L"Client", 160, LVCFMT_LEFT},  {L"File", 180, LVCFMT_LEFT},
-    {L"Size", 70, LVCFMT_RIGHT},    {L"Progress", 100, LVCFMT_LEFT},
-    {L"Speed", 80, LVCFMT_RIGHT},   {L"Time left", 70, LVCFMT_RIGHT},
+    {L"Client", 160, LVCFMT_LEFT},   {L"File", 180, LVCFMT_LEFT},  {L"Size", 70, LVCFMT_RIGHT},
+    {L"Progress", 100, LVCFMT_LEFT}, {L"Speed", 80, LVCFMT_RIGHT}, {L"Time left", 70, LVCFMT_RIGHT},
     {L"State", 80, LVCFMT_LEFT},
 };
 
@@ -116,29 +123,25 @@ void TransfersPane::update() {
     const OverallProgress overall = overallProgress(now);
     taskbar.show(overall.sent, overall.total);
     HWND handle = list->getHandle();
+    std::size_t next = 0; // in now
     for (std::size_t index = 0; index < rows.size();) {
-        const uint64_t id = rows[index].id;
-        if (std::any_of(now.begin(), now.end(), [id](const auto& row) { return row.id == id; })) {
+        if (next < now.size() && rows[index].id == now[next].id) {
+            showRow(static_cast<int>(index), now[next]);
             ++index;
+            ++next;
             continue;
         }
         SendMessageW(handle, LVM_DELETEITEM, index, 0);
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
     }
-    for (std::size_t index = 0; index < now.size(); ++index) {
-        if (index < rows.size() && rows[index].id != now[index].id) {
-            SendMessageW(handle, LVM_DELETEALLITEMS, 0, 0); // never expected: start again
-            rows.clear();
-        }
-        if (index >= rows.size()) {
-            LVITEMW item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = static_cast<int>(index);
-            item.pszText = const_cast<wchar_t*>(L"");
-            SendMessageW(handle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-            rows.push_back(ShownRow{now[index].id, false, 0, {}});
-        }
-        showRow(static_cast<int>(index), now[index]);
+    for (; next < now.size(); ++next) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(rows.size());
+        item.pszText = const_cast<wchar_t*>(L"");
+        SendMessageW(handle, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        rows.push_back(ShownRow{now[next].id, false, 0, {}});
+        showRow(static_cast<int>(rows.size() - 1), now[next]);
     }
 }
 
@@ -197,7 +200,8 @@ int TransfersPane::toggle(Action&) {
 void TransfersPane::relayout() {
     RECT client{};
     GetClientRect(owner.getHandle(), &client);
-    SendMessageW(owner.getHandle(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    SendMessageW(owner.getHandle(), WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(client.right, client.bottom));
 }
 
 int TransfersPane::disconnectSelected(Action&) {
@@ -240,8 +244,8 @@ LRESULT TransfersPane::contextMenu(Event& event) {
         LVHITTESTINFO hit{};
         hit.pt = at;
         ScreenToClient(handle, &hit.pt);
-        index = static_cast<int>(SendMessageW(handle, LVM_SUBITEMHITTEST, 0,
-                                              reinterpret_cast<LPARAM>(&hit)));
+        index = static_cast<int>(
+            SendMessageW(handle, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
         if (index < 0 || index >= static_cast<int>(rows.size())) {
             return 0;
         }

@@ -287,6 +287,37 @@ TEST_F(Layout, MainWindowMovedToAScreenOfTwiceTheResolutionDoublesItsLogFont) {
     EXPECT_NEAR(after, 2 * before, 20) << before << " to " << after << " twips";
 }
 
+// The transfers list's columns and share of the window follow a move to another resolution, as
+// the log's font does.
+TEST_F(Layout, MainWindowMovedToAScreenOfTwiceTheResolutionDoublesTheTransfersColumns) {
+    HWND list = findChild(window, {0, "SysListView32"});
+    ASSERT_NE(list, nullptr);
+    const int dpi = getWindowDpi(window);
+    const int designWidths[] = {160, 180, 70, 100, 80, 70, 80};
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0),
+                  MulDiv(designWidths[column], dpi, 96))
+            << column;
+    }
+    const int to = 2 * dpi;
+    RECT suggested = {20, 20, 20 + 900, 20 + 600};
+    SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_NEAR(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0),
+                    MulDiv(designWidths[column], to, 96), 1)
+            << column;
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    RECT bar = {};
+    GetWindowRect(findChild(window, {0, STATUSCLASSNAMEA}), &bar);
+    const RECT shown = rectIn(window, list);
+    EXPECT_EQ(shown.top, 0);
+    EXPECT_EQ(shown.right, client.right);
+    EXPECT_EQ(shown.bottom, (client.bottom - (bar.bottom - bar.top)) * 40 / 100);
+    EXPECT_EQ(rectIn(window, findChild(window, {0, "RichEdit20W"})).top, shown.bottom);
+}
+
 TEST_F(Layout, TheStatusBarsPartsHoldTheirTexts) {
     HWND status = findChild(window, {0, STATUSCLASSNAMEA});
     ASSERT_NE(status, nullptr);

@@ -50,9 +50,7 @@ public:
     HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND, UINT, LPTHUMBBUTTON) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND, HIMAGELIST) override {
-        return E_NOTIMPL;
-    }
+    HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND, HIMAGELIST) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND, HICON, LPCWSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND, LPCWSTR) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND, RECT*) override { return E_NOTIMPL; }
@@ -88,7 +86,7 @@ TEST(TaskbarProgress, ShowsNothingBeforeTheButtonExistsThenTheLastProgressAndIts
     progress.show(7, 10);
     progress.show(12, 10); // more than the total is shown full
     progress.show(0, 0);   // nothing runs
-    const std::vector<std::string> expected = {normal, "value 3/10", normal, "value 7/10",
+    const std::vector<std::string> expected = {normal, "value 3/10",  normal, "value 7/10",
                                                normal, "value 10/10", none};
     EXPECT_EQ(shell.calls, expected);
 

@@ -66,6 +66,31 @@ TEST(TransferTable, KeepsAFinishedRowAMinuteAndARunningOneForEver) {
     EXPECT_EQ(table.rows(10 * TransferTable::keptMilliseconds).size(), 1u);
 }
 
+// A flood of small answers: the finished rows beyond the most kept go, the oldest to end
+// first, whatever their order of start; running rows all stay.
+TEST(TransferTable, KeepsAtMostSoManyFinishedRows) {
+    TransferTable table;
+    const uint64_t kept = TransferTable::keptFinishedRows;
+    table.started(startOf(1, "", 100), 0); // runs throughout
+    for (uint64_t id = 2; id < kept + 12; ++id) {
+        table.started(startOf(id, "", 100), id);
+    }
+    table.ended(3, TransferEnd::completed, 100, 10); // ends first, though started second
+    for (uint64_t id = kept + 11; id >= 2; --id) {
+        if (id != 3) {
+            table.ended(id, TransferEnd::completed, 100, 1000 - id);
+        }
+    }
+    const auto rows = table.rows(2000);
+    ASSERT_EQ(rows.size(), kept + 1);
+    EXPECT_EQ(rows[0].id, 1u);
+    EXPECT_EQ(rows[0].state, State::running);
+    // Gone: 3 (first to end) and the nine started last, which ended before the others.
+    EXPECT_EQ(rows[1].id, 2u);
+    EXPECT_EQ(rows[2].id, 4u);
+    EXPECT_EQ(rows.back().id, kept + 2);
+}
+
 TEST(TransferTable, MeasuresTheSpeedOverItsLastSeconds) {
     TransferTable table;
     table.started(startOf(1, "", 1u << 30), 0);

@@ -29,8 +29,8 @@ constexpr int columns = 7;
 enum Column { client, file, size, progress, speed, left, state };
 // The columns' widths at 96 dpi.
 constexpr int designWidths[columns] = {160, 180, 70, 100, 80, 70, 80};
-constexpr const char* titles[columns] = {"Client",   "File",      "Size", "Progress",
-                                         "Speed",    "Time left", "State"};
+constexpr const char* titles[columns] = {"Client", "File",      "Size", "Progress",
+                                         "Speed",  "Time left", "State"};
 
 // 20 MB at 1 MB/s: the sockets' buffers on the loopback take several MB at once, so that the
 // server's end of a smaller file would be over long before curl's; this one runs for seconds.
@@ -136,6 +136,15 @@ protected:
         return pixels;
     }
 
+    WindowQuery menuQuery() const { return {program.getProcessId(), "#32768", nullptr, true}; }
+
+    // The context menu of the selected row, as the context-menu key opens it; false when no
+    // menu showed.
+    bool openRowMenu() const {
+        PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+        return waitForTopLevelWindow(menuQuery(), timeoutMs) != nullptr;
+    }
+
     RECT rectInWindow(HWND child) const {
         RECT rect = {};
         GetWindowRect(child, &rect);
@@ -221,7 +230,10 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
     ASSERT_GE(plain, 0);
     ListViewReader reader(list);
     ASSERT_TRUE(reader.selectRow(cut));
-    ASSERT_TRUE(sendCommand(window, disconnectCommand));
+    // The context-menu key on the selected row, then the menu's D.
+    ASSERT_TRUE(openRowMenu());
+    PostMessageA(window, WM_CHAR, 'd', 0);
+    EXPECT_TRUE(waitForNoTopLevelWindow(menuQuery(), timeoutMs));
     Rows after;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -235,7 +247,7 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
     // The cut row is greyed, the selected one too, while a running one is not.
     const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
     const COLORREF black = GetSysColor(COLOR_WINDOWTEXT);
-    Sleep(300); // the repaint after the update
+    Sleep(300);                       // the repaint after the update
     for (int column : {file, size}) { // within the window at 144 dpi too
         SCOPED_TRACE(titles[column]);
         const std::vector<COLORREF> greyed = cellPixels(cut, column);
@@ -254,21 +266,24 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
     EXPECT_NE(code, -1) << "curl went on";
     EXPECT_LT(cutDownload.bytes(), static_cast<long long>(fileSize));
     const std::string aborted = "    Transfer aborted " + documentRoot + "\\two.bin\r\n";
-    EXPECT_TRUE(waitUntil(
-        [&] { return fileText(logPath).find(aborted) != std::string::npos; }, timeoutMs))
+    EXPECT_TRUE(
+        waitUntil([&] { return fileText(logPath).find(aborted) != std::string::npos; }, timeoutMs))
         << fileText(logPath);
 
-    // Disconnect on the finished row does nothing more; the others complete.
+    // The finished row's menu and the command change nothing more (that its item is greyed
+    // cannot be read from here: a menu is its process's own). The others complete.
     ASSERT_TRUE(reader.selectRow(cut));
+    ASSERT_TRUE(openRowMenu());
+    PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(waitForNoTopLevelWindow(menuQuery(), timeoutMs));
     ASSERT_TRUE(sendCommand(window, disconnectCommand));
     Rows done;
     EXPECT_TRUE(waitUntil(
         [&] {
             done = rows();
             return done.size() == 3 && done[cut][state] == "Aborted" &&
-                   std::count_if(done.begin(), done.end(), [](const auto& row) {
-                       return row[state] == "Completed";
-                   }) == 2;
+                   std::count_if(done.begin(), done.end(),
+                                 [](const auto& row) { return row[state] == "Completed"; }) == 2;
         },
         downloadMs, 200))
         << describe(done);
@@ -278,8 +293,7 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
     }
     const std::string written = fileText(logPath);
     EXPECT_EQ(written.find("Transfer aborted " + documentRoot + "\\one.bin"), std::string::npos);
-    EXPECT_EQ(written.find("Transfer aborted " + documentRoot + "\\three.bin"),
-              std::string::npos);
+    EXPECT_EQ(written.find("Transfer aborted " + documentRoot + "\\three.bin"), std::string::npos);
 }
 
 TEST_F(TransfersView, ViewTransfersHidesAndShowsTheListAboveTheLog) {
@@ -351,7 +365,7 @@ TEST_F(TransfersView, ColumnsFollowTheScreensResolutionAndHoldTheirTexts) {
     const struct {
         const char* text;
         int column;
-    } cells[] = {{"Completed", state}, {"Aborted", state},     {"100 %", progress},
+    } cells[] = {{"Completed", state}, {"Aborted", state},    {"100 %", progress},
                  {"999.9 MB", size},   {"999.9 kB/s", speed}, {"59:59", left}};
     for (const auto& cell : cells) {
         EXPECT_LE(widthOf(cell.text) + margin, reader.getColumnWidth(cell.column)) << cell.text;
