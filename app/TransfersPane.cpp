@@ -41,10 +41,12 @@ struct ColumnFormat {
     int alignment;
 };
 
+// 660 pixels together at 96 dpi: at 144 they still fit a screen 1024 pixels wide.
 const ColumnFormat columns[TransfersPane::columnCount] = {
-    {L"Client", 160, LVCFMT_LEFT},   {L"File", 180, LVCFMT_LEFT},  {L"Size", 70, LVCFMT_RIGHT},
-    {L"Progress", 100, LVCFMT_LEFT}, {L"Speed", 80, LVCFMT_RIGHT}, {L"Time left", 70, LVCFMT_RIGHT},
-    {L"State", 80, LVCFMT_LEFT},
+    {L"Client", 150, LVCFMT_LEFT},  {L"File", 150, LVCFMT_LEFT},
+    {L"Size", 64, LVCFMT_RIGHT},    {L"Progress", 90, LVCFMT_LEFT},
+    {L"Speed", 72, LVCFMT_RIGHT},   {L"Time left", 62, LVCFMT_RIGHT},
+    {L"State", 72, LVCFMT_LEFT},
 };
 
 std::wstring wide(const std::string& text) {

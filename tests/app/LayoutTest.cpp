@@ -293,7 +293,7 @@ TEST_F(Layout, MainWindowMovedToAScreenOfTwiceTheResolutionDoublesTheTransfersCo
     HWND list = findChild(window, {0, "SysListView32"});
     ASSERT_NE(list, nullptr);
     const int dpi = getWindowDpi(window);
-    const int designWidths[] = {160, 180, 70, 100, 80, 70, 80};
+    const int designWidths[] = {150, 150, 64, 90, 72, 62, 72};
     for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0),
                   MulDiv(designWidths[column], dpi, 96))

@@ -106,21 +106,25 @@ TEST_F(Screenshots, MainWindowSettingsDialogVersionDialogAndAddressesDialog) {
 
 // Three downloads under way, each at its own pace, in the list above the log.
 TEST_F(Screenshots, MainWindowWithThreeRunningTransfers) {
-    ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry", "40 40 800 440"));
+    // Every column in sight, at 144 dpi too, on the 1024 x 768 screen.
+    const bool large = pictureName("x") != "x.png";
+    ASSERT_TRUE(RegistryValues::writeString(windowsKey, "Geometry",
+                                            large ? "2 2 1020 600" : "40 40 720 420"));
     const struct {
         const char* name;
         std::size_t size;
         const char* rate;
-    } files[] = {{"holiday-video.mp4", 300000000, "3M"},
-                 {"photos.zip", 120000000, "1200k"},
-                 {"report.pdf", 60000000, "400k"}};
+    } files[] = {{"holiday-video.mp4", 300000000, "4M"},
+                 {"photos.zip", 200000000, "2M"},
+                 {"report.pdf", 100000000, "1M"}};
     for (const auto& file : files) {
         ASSERT_NO_FATAL_FAILURE(writeLargeFile(file.name, file.size));
     }
     ASSERT_NO_FATAL_FAILURE(start());
     HWND list = findChild(window, {0, "SysListView32"});
     ASSERT_NE(list, nullptr);
-    const std::string downloads = folder + "/downloads";
+    const std::string downloads = std::string(ZARN_TRANSFER_DOWNLOADS_DIR) + "/screenshots";
+    CreateDirectoryA(windowsPath(ZARN_TRANSFER_DOWNLOADS_DIR).c_str(), nullptr);
     CreateDirectoryA(windowsPath(downloads).c_str(), nullptr);
     for (const auto& file : files) {
         ASSERT_TRUE(CurlDownload(port, file.name, file.rate, downloads).started);
@@ -141,7 +145,7 @@ TEST_F(Screenshots, MainWindowWithThreeRunningTransfers) {
             return true;
         },
         timeoutMs, 100));
-    Sleep(5000); // the speeds measured past the burst that fills the sockets' buffers
+    Sleep(8000); // the speeds measured past the burst that fills the sockets' buffers
     ASSERT_NO_FATAL_FAILURE(capture(window, pictureName("main-window-transfers")));
     // The downloads end with the program: their clients see the cut.
     EXPECT_EQ(exitProgramAnsweringYes(), 1u);

@@ -28,7 +28,7 @@ constexpr WORD disconnectCommand = 2101;
 constexpr int columns = 7;
 enum Column { client, file, size, progress, speed, left, state };
 // The columns' widths at 96 dpi.
-constexpr int designWidths[columns] = {160, 180, 70, 100, 80, 70, 80};
+constexpr int designWidths[columns] = {150, 150, 64, 90, 72, 62, 72};
 constexpr const char* titles[columns] = {"Client", "File",      "Size", "Progress",
                                          "Speed",  "Time left", "State"};
 
