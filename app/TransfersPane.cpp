@@ -43,9 +43,8 @@ struct ColumnFormat {
 
 // 660 pixels together at 96 dpi: at 144 they still fit a screen 1024 pixels wide.
 const ColumnFormat columns[TransfersPane::columnCount] = {
-    {L"Client", 150, LVCFMT_LEFT},  {L"File", 150, LVCFMT_LEFT},
-    {L"Size", 64, LVCFMT_RIGHT},    {L"Progress", 90, LVCFMT_LEFT},
-    {L"Speed", 72, LVCFMT_RIGHT},   {L"Time left", 62, LVCFMT_RIGHT},
+    {L"Client", 150, LVCFMT_LEFT},  {L"File", 150, LVCFMT_LEFT},  {L"Size", 64, LVCFMT_RIGHT},
+    {L"Progress", 90, LVCFMT_LEFT}, {L"Speed", 72, LVCFMT_RIGHT}, {L"Time left", 62, LVCFMT_RIGHT},
     {L"State", 72, LVCFMT_LEFT},
 };
 

@@ -229,9 +229,13 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
     ASSERT_GE(cut, 0);
     ASSERT_GE(plain, 0);
     ListViewReader reader(list);
-    ASSERT_TRUE(reader.selectRow(cut));
-    // The context-menu key on the selected row, then the menu's D.
-    ASSERT_TRUE(openRowMenu());
+    ASSERT_TRUE(reader.selectRow(plain));
+    // A right-click on the row (which selects it), then the menu's D.
+    RECT cell = {};
+    ASSERT_TRUE(reader.getCellRect(cut, file, cell));
+    PostMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
+                 MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    ASSERT_NE(waitForTopLevelWindow(menuQuery(), timeoutMs), nullptr);
     PostMessageA(window, WM_CHAR, 'd', 0);
     EXPECT_TRUE(waitForNoTopLevelWindow(menuQuery(), timeoutMs));
     Rows after;
@@ -270,8 +274,9 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
         waitUntil([&] { return fileText(logPath).find(aborted) != std::string::npos; }, timeoutMs))
         << fileText(logPath);
 
-    // The finished row's menu and the command change nothing more (that its item is greyed
-    // cannot be read from here: a menu is its process's own). The others complete.
+    // The finished row's menu, as the context-menu key opens it on the selected row, and the
+    // command change nothing more (that its item is greyed cannot be read from here: a menu is
+    // its process's own). The others complete.
     ASSERT_TRUE(reader.selectRow(cut));
     ASSERT_TRUE(openRowMenu());
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
