@@ -14,15 +14,17 @@ namespace ZARN::test {
 // (a path of its own, not a Windows one).
 class CurlDownload {
 public:
-    // Starts curl for http://127.0.0.1:port/name at rate (curl's --limit-rate) into folder.
+    // Starts curl for http://127.0.0.1:port/name (or /target, percent-encoded, where given) at
+    // rate (curl's --limit-rate) into folder/name.
     CurlDownload(uint16_t port, const std::string& name, const char* rate,
-                 const std::string& folder)
+                 const std::string& folder, const std::string& target = "")
         : output(folder + "/" + name), result(folder + "/" + name + ".rc") {
         DeleteFileA(windowsPath(output).c_str());
         DeleteFileA(windowsPath(result).c_str());
         std::string command =
             "/bin/bash \"" ZARN_CURL_SCRIPT "\" http://127.0.0.1:" + std::to_string(port) + "/" +
-            name + " " + rate + " \"" + output + "\" \"" + result + "\"";
+            (target.empty() ? name : target) + " " + rate + " \"" + output + "\" \"" + result +
+            "\"";
         STARTUPINFOA startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION curl = {};

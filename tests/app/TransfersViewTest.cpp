@@ -301,6 +301,30 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
     EXPECT_EQ(written.find("Transfer aborted " + documentRoot + "\\three.bin"), std::string::npos);
 }
 
+// A name from the wire in UTF-8 shows as its letters, whatever the ANSI code page.
+TEST_F(TransfersView, AFileNamedInAnyScriptShowsItsLetters) {
+    ASSERT_NO_FATAL_FAILURE(startWithList());
+    const std::wstring name = L"\x65E5\x672C\x8A9E \xE9t\xE9.bin";
+    const std::wstring path = std::wstring(documentRoot.begin(), documentRoot.end()) + L"\\" + name;
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    const std::string body(100000, 'x');
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(handle, body.data(), static_cast<DWORD>(body.size()), &written, nullptr));
+    CloseHandle(handle);
+    CurlDownload download(port, "named.bin", rate, folder,
+                          "%E6%97%A5%E6%9C%AC%E8%AA%9E%20%C3%A9t%C3%A9.bin");
+    ASSERT_TRUE(download.started);
+    Rows done;
+    ASSERT_TRUE(rowsBecome(1, "Completed", timeoutMs, done)) << describe(rows());
+    std::wstring shown;
+    ASSERT_TRUE(ListViewReader(list).getWideCellText(0, file, shown));
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(download.exitCode(timeoutMs), 0);
+    EXPECT_EQ(download.bytes(), static_cast<long long>(body.size()));
+}
+
 TEST_F(TransfersView, ViewTransfersHidesAndShowsTheListAboveTheLog) {
     ASSERT_NO_FATAL_FAILURE(startWithList());
     RECT client = {};

@@ -148,4 +148,27 @@ bool ListViewReader::selectRow(int row) const {
            answer != 0;
 }
 
+bool ListViewReader::getWideCellText(int row, int column, std::wstring& text) const {
+    constexpr int letters = 1024;
+    RemoteMemory memory(listView, sizeof(LVITEMW) + letters * sizeof(wchar_t));
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = static_cast<wchar_t*>(memory.at(sizeof(LVITEMW)));
+    item.cchTextMax = letters;
+    std::wstring buffer(letters, L'\0');
+    DWORD_PTR answer = 0;
+    if (!memory.isValid() || !memory.write(0, &item, sizeof item) ||
+        !memory.write(sizeof(LVITEMW), buffer.data(), letters * sizeof(wchar_t)) ||
+        !SendMessageTimeoutW(listView, LVM_GETITEMTEXTW, row, memory.asParameter(), sendFlags,
+                             timeoutMs, &answer) ||
+        !memory.read(sizeof(LVITEMW), buffer.data(), letters * sizeof(wchar_t))) {
+        return false;
+    }
+    buffer.back() = L'\0';
+    text = buffer.c_str();
+    return true;
+}
+
 } // namespace ZARN::test

@@ -20,6 +20,9 @@ public:
     // Texts of any length: the buffer in the other process grows until the text fits.
     bool getCellText(int row, int column, std::string& text) const;
     bool getColumnTitle(int column, std::string& text) const;
+    // A cell's text through LVM_GETITEMTEXTW: the letters a Unicode list holds, whatever the ANSI
+    // code page; up to 1023 characters.
+    bool getWideCellText(int row, int column, std::wstring& text) const;
     // Every row's cells in the given number of columns; false when a cell could not be read.
     bool getRows(int columns, std::vector<std::vector<std::string>>& rows) const;
     // A cell's rectangle on the screen (LVM_GETSUBITEMRECT, LVIR_BOUNDS; the first column's is
