@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace ZARN;
 using namespace ZARN::test;
@@ -100,4 +103,55 @@ TEST(ListView, TheEndOfALabelEditIsTheEnableEditCallback) {
     info.hdr = NMHDR{report.handle(), 0, LVN_ENDLABELEDITW};
     SendMessageW(report.frame.handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(ended.calls.size(), 1u);
+}
+
+namespace {
+
+// Answers the list's custom draw as a view that draws its items would, and records the stages.
+class DrawRecorder : public Object {
+public:
+    int draw(Action& action) {
+        const auto* draw = reinterpret_cast<const NMLVCUSTOMDRAW*>(action.getEvent()->getLParam());
+        stages.push_back(draw->nmcd.dwDrawStage);
+        action.setResult(draw->nmcd.dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW
+                                                                 : CDRF_DODEFAULT);
+        return 0;
+    }
+    std::vector<DWORD> stages;
+};
+
+// Draws the list's client area into a bitmap of its own, as a paint would.
+void paintInto(HWND list) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 200);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace
+
+// The list asks its parent before it draws; the callback's answer decides whether it asks again
+// for each item.
+TEST(ListView, ItsCustomDrawGoesToItsCallbackWhoseAnswerIsTheNotificationsResult) {
+    Report report;
+    const char* titles[] = {"Name", "Value"};
+    report.list.setColumns(titles, 2);
+    const char* first[] = {"one", "1"};
+    const char* second[] = {"two", "2"};
+    report.list.insertRow(0, first, 2);
+    report.list.insertRow(1, second, 2);
+    DrawRecorder recorder;
+    report.list.addCallback(Names::customDrawCallback, &recorder, &DrawRecorder::draw);
+    paintInto(report.handle());
+    ASSERT_FALSE(recorder.stages.empty());
+    EXPECT_EQ(recorder.stages.front(), static_cast<DWORD>(CDDS_PREPAINT));
+    EXPECT_EQ(std::count(recorder.stages.begin(), recorder.stages.end(),
+                         static_cast<DWORD>(CDDS_ITEMPREPAINT)),
+              2)
+        << "each item asked for, as the answer said";
 }
