@@ -27,7 +27,7 @@ TEST(ResourceNames, EveryNameIsOneConstantOfItsOwnWithItsText) {
         addresses.insert(name.constant);
         texts.insert(name.text);
     }
-    EXPECT_EQ(std::size(all), 221u);
+    EXPECT_EQ(std::size(all), 222u); // with customDrawCallback
     EXPECT_EQ(addresses.size(), std::size(all));
     EXPECT_EQ(texts.size(), std::size(all));
 }
