@@ -208,6 +208,9 @@ TEST_F(TransfersView, ThreeDownloadsShowRowsWhoseProgressGrowsAndEndCompleted) {
 
     Rows done;
     EXPECT_TRUE(rowsBecome(3, "Completed", downloadMs, done)) << describe(rows());
+    // Read again: the cells of a row are read one by one, so the read that saw the last state
+    // may hold a cell from before it; a finished row changes no more.
+    done = rows();
     for (const auto& row : done) {
         EXPECT_EQ(row[progress], "100 %");
         EXPECT_EQ(row[speed], "");
