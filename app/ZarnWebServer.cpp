@@ -2,6 +2,7 @@
 
 #include "AddressesDialog.h"
 #include "ServerSettingDialog.h"
+#include "TrayMode.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
 #include "gui/Args.h"
@@ -140,6 +141,11 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
             .set(Names::style, WS_THICKFRAME);
         addressesDialog = new AddressesDialog(this, "Addresses", addressesArgs);
         setIcons();
+        tray = new TrayMode(*this, *profile, [this] {
+            const bool listening = serving();
+            return TrayServerState{listening, listening ? listener->getLocalPort() : port(),
+                                   getLink()->activeTransfers()};
+        });
         if (!startListener()) {
             setStatusText(0, stopped);
         }
@@ -147,6 +153,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
     } catch (...) {
         disconnectServerThreads();
         deleteListener();
+        delete tray;
         delete addressesDialog;
         delete settingDialog;
         delete logView;
@@ -161,6 +168,7 @@ ZarnWebServer::~ZarnWebServer() {
     // address notifications.
     disconnectServerThreads();
     stopWatchingAddresses();
+    delete tray;
     delete profile;
     deleteListener();
     delete logView;
@@ -590,6 +598,9 @@ LRESULT ZarnWebServer::size(Event& event) {
         statusHeight = bar.bottom - bar.top;
     }
     logView->reshape(0, 0, width, height - statusHeight, TRUE);
+    if (tray != nullptr) {
+        tray->sized(event.getWParam());
+    }
     return 0;
 }
 

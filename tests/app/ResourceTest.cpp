@@ -96,7 +96,8 @@ TEST_F(Resources, TheMenuIsJapaneseAndFoundByItsNameInAnyCase) {
     DestroyMenu(menu);
 }
 
-// The six first commands as they always were, Addresses after Server Setting.
+// The six first commands as they always were, the View menu between File and Tool, Addresses
+// after Server Setting.
 TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
     const std::vector<Popup> expected = {
         {"File(&F)",
@@ -105,6 +106,7 @@ TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
           {"Open in browser(&O)", 1002},
           {"Clear(&C)", 2001},
           {"Exit(&X)", 2002}}},
+        {"View(&V)", {{"Minimise to the notification area(&N)", 2006}}},
         {"Tool(&T)", {{"Server Setting(&C)", 2003}, {"Addresses(&A)", 2004}}},
         {"Help(&H)", {{"Version(&V)", 3000}}},
     };
