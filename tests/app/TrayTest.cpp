@@ -7,13 +7,17 @@
 
 #include "MessageBoxes.h"
 #include "RegistryValues.h"
+#include "RemoteMemory.h"
 #include "ScreenCapture.h"
 #include "Wait.h"
 #include "WindowSearch.h"
 #include "support/TestClient.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -31,6 +35,43 @@ constexpr WORD trayCommand = 2006;
 // Where the shell would say the icon is, under the icon's version 4.
 constexpr int anchorX = 200;
 constexpr int anchorY = 300;
+
+// The texts of every tip that a tooltip control of another process holds: the notification
+// area keeps each icon's tip in one. Their structures live in the control's process.
+std::vector<std::string> shellTips() {
+    std::vector<std::string> tips;
+    constexpr std::size_t textLength = 256;
+    for (HWND control : findTopLevelWindows({0, TOOLTIPS_CLASSA})) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(control, &owner);
+        if (owner == GetCurrentProcessId()) {
+            continue;
+        }
+        const LRESULT count = SendMessageW(control, TTM_GETTOOLCOUNT, 0, 0);
+        for (LRESULT index = 0; index < count; ++index) {
+            RemoteMemory memory(control, sizeof(TOOLINFOW) + textLength * sizeof(wchar_t));
+            TOOLINFOW info = {};
+            info.cbSize = sizeof info;
+            if (!memory.isValid() || !memory.write(0, &info, sizeof info) ||
+                !SendMessageW(control, TTM_ENUMTOOLSW, static_cast<WPARAM>(index),
+                              memory.asParameter()) ||
+                !memory.read(0, &info, sizeof info)) {
+                continue;
+            }
+            wchar_t text[textLength] = {};
+            info.lpszText = static_cast<LPWSTR>(memory.at(sizeof info));
+            memory.write(sizeof info, text, sizeof text);
+            memory.write(0, &info, sizeof info);
+            SendMessageW(control, TTM_GETTEXTW, textLength, memory.asParameter());
+            memory.read(sizeof info, text, sizeof text);
+            text[textLength - 1] = L'\0';
+            char narrow[textLength * 3] = "";
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+            tips.emplace_back(narrow);
+        }
+    }
+    return tips;
+}
 
 class Tray : public ServerProgramTest {
 protected:
@@ -110,6 +151,23 @@ protected:
         EXPECT_TRUE(saveBitmap(rect, windowsPath(folder + "/" + name)));
     }
 
+    // Waits until the notification area shows the tip.
+    static bool tipBecomes(const std::string& tip) {
+        std::vector<std::string> shown;
+        const bool found = waitUntil(
+            [&] {
+                shown = shellTips();
+                return std::find(shown.begin(), shown.end(), tip) != shown.end();
+            },
+            timeoutMs, 100);
+        for (const std::string& text : shown) {
+            if (!found) {
+                std::printf("a tip the shell shows: %s\n", text.c_str());
+            }
+        }
+        return found;
+    }
+
     bool storedTray(DWORD& value) const {
         return RegistryValues::readDword(portKey, "tray", value);
     }
@@ -178,6 +236,31 @@ TEST_F(Tray, WithoutAStoredOneMinimisingKeepsTheWindowOnTheTaskbar) {
         EXPECT_EQ(exitProgram(), 1u);
         program.terminate();
     }
+}
+
+// The tip is read where the shell keeps it, and follows the server within its half second.
+TEST_F(Tray, TheTipSaysThePortAndTheRunningTransfersOrThatTheServerIsStopped) {
+    ASSERT_NO_FATAL_FAILURE(writeLargeFile("large.bin", 16u << 20));
+    ASSERT_TRUE(RegistryValues::writeDword(portKey, "tray", 1));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(minimise());
+    ASSERT_TRUE(inTheTray());
+    const std::string idle = "ZarnWebServer - port " + std::to_string(port) + ", 0 transfers";
+    EXPECT_TRUE(tipBecomes(idle));
+
+    // A slow reader: its small window soon holds up the server's sends.
+    TestClient reader(port, ConnectOptions().withReceiveBuffer(4096).within(timeoutMs));
+    ASSERT_TRUE(reader.connected());
+    ASSERT_TRUE(reader.send("GET /large.bin HTTP/1.0\r\n\r\n", timeoutMs));
+    ASSERT_EQ(reader.receive(65536, timeoutMs).size(), 65536u);
+    EXPECT_TRUE(tipBecomes("ZarnWebServer - port " + std::to_string(port) + ", 1 transfer"));
+    reader.reset();
+    EXPECT_TRUE(tipBecomes(idle));
+
+    HWND menu = openIconMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(choose(menu, 'e')) << "Stop(&E)";
+    EXPECT_TRUE(tipBecomes("ZarnWebServer - stopped"));
 }
 
 TEST_F(Tray, TheIconsMenuStopsStartsAndExits) {
