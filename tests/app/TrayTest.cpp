@@ -2,7 +2,8 @@
 // behind an icon whose click or Enter brings it back, whose menu stops, starts and exits, and
 // which comes back with a new taskbar; with the check off (or never stored) minimising works as
 // it always has. The icon is looked for in the shell itself: the notification area modifies
-// only an icon it holds, so a NIM_MODIFY that changes nothing answers whether it is there.
+// only an icon it holds, so a NIM_MODIFY that changes nothing answers whether it is there; its
+// tip is read from the shell's tooltip control.
 #include "ServerProgramTest.h"
 
 #include "MessageBoxes.h"
@@ -290,6 +291,8 @@ TEST_F(Tray, TheIconsMenuStopsStartsAndExits) {
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(choose(menu, 'x')) << "Exit(&X)";
     EXPECT_EQ(exitCode(), 1u);
+    // Wine's shell also drops the icons of a window that is destroyed: this sees the icon gone,
+    // not whether the program took it away itself, as Explorer needs.
     EXPECT_FALSE(iconShownFor(owner)) << "the icon goes with the program";
 }
 
