@@ -140,7 +140,10 @@ LRESULT CALLBACK NotifyIcon::windowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT NotifyIcon::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == callbackMessage) {
-        tell(LOWORD(lParam), wParam);
+        // What comes late for an icon taken away (the second of two clicks) is not told.
+        if (shown) {
+            tell(LOWORD(lParam), wParam);
+        }
         return 0;
     }
     if (message == taskbarCreated && taskbarCreated != 0) {

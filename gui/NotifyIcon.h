@@ -24,7 +24,8 @@ public:
     // The tip is cut to this many UTF-16 units, as the shell's structure holds.
     static constexpr std::size_t tipLength = 127;
 
-    // What the icon tells its owner, on the GUI thread. No exception may leave these.
+    // What the icon tells its owner while it is shown, on the GUI thread. No exception may
+    // leave these.
     class Listener {
     public:
         virtual ~Listener() = default;

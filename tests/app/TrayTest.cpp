@@ -208,6 +208,10 @@ TEST_P(TrayRestore, MinimisingHidesTheWindowBehindTheIconWhichBringsItBack) {
         ASSERT_TRUE(restored()) << IsWindowVisible(window) << " " << iconShown();
         EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == window; }, timeoutMs));
     }
+    // What the shell still sends for the icon it no longer shows opens nothing.
+    ASSERT_TRUE(tellIcon(WM_CONTEXTMENU));
+    EXPECT_EQ(waitForTopLevelWindow({program.getProcessId(), "#32768", nullptr, true}, 1000),
+              nullptr);
     EXPECT_EQ(statusText(0), "Running");
     EXPECT_EQ(TestClient::tryConnect(port), ConnectResult::connected);
     EXPECT_EQ(exitProgram(), 1u);
