@@ -3,6 +3,7 @@
 #include "AddressesDialog.h"
 #include "ServerSettingDialog.h"
 #include "TransfersPane.h"
+#include "TrayMode.h"
 #include "core/Exception.h"
 #include "core/Trace.h"
 #include "gui/Args.h"
@@ -142,6 +143,11 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
             .set(Names::style, WS_THICKFRAME);
         addressesDialog = new AddressesDialog(this, "Addresses", addressesArgs);
         setIcons();
+        tray = new TrayMode(*this, *profile, [this] {
+            const bool listening = serving();
+            return TrayServerState{listening, listening ? listener->getLocalPort() : port(),
+                                   getLink()->activeTransfers()};
+        });
         if (!startListener()) {
             setStatusText(0, stopped);
         }
@@ -149,6 +155,7 @@ ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& a
     } catch (...) {
         disconnectServerThreads();
         deleteListener();
+        delete tray;
         delete addressesDialog;
         delete settingDialog;
         delete transfersPane;
@@ -164,6 +171,7 @@ ZarnWebServer::~ZarnWebServer() {
     // address notifications.
     disconnectServerThreads();
     stopWatchingAddresses();
+    delete tray;
     delete profile;
     deleteListener();
     delete transfersPane;
@@ -595,6 +603,9 @@ LRESULT ZarnWebServer::size(Event& event) {
     }
     const int top = transfersPane->place(width, height - statusHeight);
     logView->reshape(0, top, width, height - statusHeight - top, TRUE);
+    if (tray != nullptr) {
+        tray->sized(event.getWParam());
+    }
     return 0;
 }
 

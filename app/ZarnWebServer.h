@@ -21,6 +21,7 @@ class Profile;
 class ScrolledRichText;
 class ServerSettingDialog;
 class TransfersPane;
+class TrayMode;
 
 // The main window: the log view above a two-part status bar, the menu commands, and the owner
 // of the server. Every log text the view is given is also appended, in the same order, to the
@@ -129,6 +130,7 @@ private:
     ServerSettingDialog* settingDialog = nullptr;
     FileVersionDialog versionDialog;
     AddressesDialog* addressesDialog = nullptr;
+    TrayMode* tray = nullptr;
     // The registration of the address change notification; null before or when it failed.
     HANDLE addressWatch = nullptr;
     bool addressWatchTried = false;

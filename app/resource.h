@@ -18,6 +18,7 @@
 #define ID_TOOL_SERVER_SETTING 2003
 #define ID_TOOL_ADDRESSES 2004
 #define ID_VIEW_TRANSFERS 2005
+#define ID_VIEW_TRAY 2006
 #define ID_HELP_VERSION 3000
 
 /* The transfers view's Disconnect: its right-click menu's command, for the selected row. */

@@ -38,6 +38,7 @@ const char* const ServerSettings::rootValue = "root";
 const char* const ServerSettings::listingValue = "listing";
 const char* const ServerSettings::logFileValue = "logFile";
 const char* const ServerSettings::localOnlyValue = "localOnly";
+const char* const ServerSettings::trayValue = "tray";
 const char* const ServerSettings::invalidPortMessage = "Invalid port number.";
 const char* const ServerSettings::missingRootMessage = "Document root path does not exist.";
 const char* const ServerSettings::logFileMessage =
@@ -119,6 +120,7 @@ void ServerSettings::load() {
     profile.getStringValue(rootSection, logFileValue, "", buffer, sizeof buffer);
     logFile = buffer;
     localOnly = profile.getIntValue(portSection, localOnlyValue, 0) == 1;
+    tray = profile.getIntValue(portSection, trayValue, 0) == 1;
 }
 
 const char* ServerSettings::change(const char* portText, const char* rootText) {
@@ -145,6 +147,10 @@ bool ServerSettings::save() const {
     bool logFileSaved = profile.setStringValue(rootSection, logFileValue, getLogFile());
     bool localOnlySaved = profile.setIntValue(portSection, localOnlyValue, localOnly ? 1 : 0);
     return portSaved && rootSaved && listingSaved && logFileSaved && localOnlySaved;
+}
+
+bool ServerSettings::saveTray() const {
+    return profile.setIntValue(portSection, trayValue, tray ? 1 : 0);
 }
 
 const char* ServerSettings::getLogFile() const {

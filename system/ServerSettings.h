@@ -22,6 +22,7 @@ public:
     static const char* const listingValue;       // "listing", in rootSection
     static const char* const logFileValue;       // "logFile", in rootSection
     static const char* const localOnlyValue;     // "localOnly", in portSection
+    static const char* const trayValue;          // "tray", in portSection
     static const char* const invalidPortMessage; // "Invalid port number."
     static const char* const missingRootMessage; // "Document root path does not exist."
     // "The log file cannot be created: its folder must exist."
@@ -53,8 +54,8 @@ public:
     static const char* checkPortArgument(const char* text, uint16_t& port);
 
     // Reads the settings; what is missing, unreadable or out of range gives the default. The
-    // listing and localOnly are each on only for a stored integer 1: absent, another number or
-    // another type is off.
+    // listing, localOnly and the tray are each on only for a stored integer 1: absent, another
+    // number or another type is off.
     void load();
     // After load: true when neither the port (as an integer) nor the root (as a text) was
     // stored, as on a program's very first start. False before load.
@@ -68,9 +69,14 @@ public:
     const char* changeLogFile(const char* path);
     // Takes whether the server is for this computer only; there is nothing to check.
     void changeLocalOnly(bool on) { localOnly = on; }
+    // Takes whether the main window goes to the notification area when it is minimised.
+    void changeTray(bool on) { tray = on; }
     // Stores the settings (the listing and localOnly as the integer 0 or 1); false when any
-    // write failed.
+    // write failed. The tray is not among them: the settings dialog, whose OK saves, does not
+    // show it.
     bool save() const;
+    // Stores the tray alone, as the integer 0 or 1; false when the write failed.
+    bool saveTray() const;
 
     uint16_t getPort() const { return port; }
     const char* getDocumentRoot() const;
@@ -81,6 +87,9 @@ public:
     // Whether only this computer may connect (the server listens on the loopback addresses);
     // off, everyone on the network, until load or changeLocalOnly says otherwise.
     bool getLocalOnly() const { return localOnly; }
+    // Whether the main window hides behind a notification-area icon when it is minimised; off
+    // until load or changeTray says otherwise.
+    bool getTray() const { return tray; }
 
 private:
     const Profile& profile;
@@ -89,6 +98,7 @@ private:
     bool listing = false;
     String logFile;
     bool localOnly = false;
+    bool tray = false;
     bool firstStart = false;
 };
 

@@ -177,6 +177,7 @@ protected:
         ASSERT_GT(GetWindowsDirectoryA(windows, sizeof windows), 0u);
         ASSERT_TRUE(RegistryValues::writeDword(portKey, "port", port));
         ASSERT_TRUE(RegistryValues::writeString(rootKey, "root", windows));
+        ASSERT_NO_FATAL_FAILURE(presets());
         application = std::make_unique<Application>("ZarnWebServer", 0, nullptr);
         Args args;
         args.set(Names::background, 16)
@@ -196,6 +197,9 @@ protected:
         application.reset();
         RegistryValues::deleteTree(programKey);
     }
+
+    // What a derived fixture stores before the window is built.
+    virtual void presets() {}
 
     // Carries out a menu command and answers the dialog it shows.
     HWND show(WORD command, const char* caption) {
@@ -361,6 +365,41 @@ TEST_F(Layout, TheWindowAndTheDialogsShowTheProgramsIcon) {
             EXPECT_NE(icon, systemIcon) << which;
         }
     }
+}
+
+namespace {
+
+// 1 for a checked View menu item, 0 for an unchecked one, -1 when the menu has none.
+int trayCheck(HWND window) {
+    const UINT state = GetMenuState(GetMenu(window), ID_VIEW_TRAY, MF_BYCOMMAND);
+    if (state == static_cast<UINT>(-1)) {
+        return -1;
+    }
+    return (state & MF_CHECKED) != 0 ? 1 : 0;
+}
+
+class LayoutWithTray : public Layout {
+protected:
+    void presets() override { ASSERT_TRUE(RegistryValues::writeDword(portKey, "tray", 1)); }
+};
+
+} // namespace
+
+// Menus are the process's own: another process cannot read the check, so it is read here.
+TEST_F(Layout, TheViewMenusCheckIsOffWithNothingStoredAndFollowsEachToggle) {
+    EXPECT_EQ(trayCheck(window), 0);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        SendMessageA(window, WM_COMMAND, ID_VIEW_TRAY, 0);
+        EXPECT_EQ(trayCheck(window), on ? 1 : 0);
+        DWORD stored = 7;
+        ASSERT_TRUE(RegistryValues::readDword(portKey, "tray", stored));
+        EXPECT_EQ(stored, on ? 1u : 0u);
+    }
+}
+
+TEST_F(LayoutWithTray, TheViewMenusCheckIsOnForAStoredOne) {
+    EXPECT_EQ(trayCheck(window), 1);
 }
 
 int main(int argc, char** argv) {

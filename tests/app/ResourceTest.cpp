@@ -97,7 +97,7 @@ TEST_F(Resources, TheMenuIsJapaneseAndFoundByItsNameInAnyCase) {
 }
 
 // The six first commands as they always were, Addresses after Server Setting, and the View
-// menu's Transfers between File and Tool, checked as the list is shown at first.
+// menu between File and Tool: Transfers, checked as the list is shown at first, and the tray.
 TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
     const std::vector<Popup> expected = {
         {"File(&F)",
@@ -106,7 +106,7 @@ TEST_F(Resources, TheMenuHoldsTheCommandsInOrderWithoutSeparators) {
           {"Open in browser(&O)", 1002},
           {"Clear(&C)", 2001},
           {"Exit(&X)", 2002}}},
-        {"View(&V)", {{"Transfers(&T)", 2005}}},
+        {"View(&V)", {{"Transfers(&T)", 2005}, {"Minimise to the notification area(&N)", 2006}}},
         {"Tool(&T)", {{"Server Setting(&C)", 2003}, {"Addresses(&A)", 2004}}},
         {"Help(&H)", {{"Version(&V)", 3000}}},
     };

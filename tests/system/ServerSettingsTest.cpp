@@ -140,6 +140,8 @@ const Switch listingSwitch = {"Document", "listing", &ServerSettings::getListing
                               &ServerSettings::changeListing};
 const Switch localOnlySwitch = {"ZarnWebServer", "localOnly", &ServerSettings::getLocalOnly,
                                 &ServerSettings::changeLocalOnly};
+const Switch traySwitch = {"ZarnWebServer", "tray", &ServerSettings::getTray,
+                           &ServerSettings::changeTray};
 
 // Only a stored integer 1 turns a switch on; anything else, damaged or absent, is off.
 void expectOnOnlyForAStoredOne(Profile& profile, const Switch& option) {
@@ -200,6 +202,38 @@ TEST_F(ServerSettingsTest, ThisComputerOnlyIsOnOnlyForAStoredOne) {
 
 TEST_F(ServerSettingsTest, ThisComputerOnlyIsSavedAsZeroOrOneBesideThePort) {
     expectSavedAsZeroOrOne(profile, localOnlySwitch, listingSwitch);
+}
+
+TEST_F(ServerSettingsTest, TheTrayIsOnOnlyForAStoredOne) {
+    expectOnOnlyForAStoredOne(profile, traySwitch);
+}
+
+// The tray is toggled from the menu and stored at once, alone; the settings dialog's OK saves
+// settings that never read it, and must leave it as it was.
+TEST_F(ServerSettingsTest, TheTrayIsStoredAloneBesideThePortAndTheDialogsSaveKeepsIt) {
+    ServerSettings first(profile);
+    first.load();
+    first.changeTray(true);
+    ASSERT_TRUE(first.saveTray());
+    int32_t other = 0;
+    EXPECT_FALSE(profile.findIntValue("ZarnWebServer", "port", other));
+    EXPECT_FALSE(profile.findIntValue("ZarnWebServer", "localOnly", other));
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        ServerSettings settings(profile);
+        settings.load();
+        settings.changeTray(on);
+        ASSERT_TRUE(settings.saveTray());
+        EXPECT_EQ(profile.getIntValue("ZarnWebServer", "tray", 7), on ? 1 : 0);
+
+        ServerSettings dialog(profile);
+        ASSERT_EQ(dialog.change("8081", defaultRoot().c_str()), nullptr);
+        ASSERT_TRUE(dialog.save());
+        ServerSettings again(profile);
+        again.load();
+        EXPECT_EQ(again.getTray(), on);
+        EXPECT_EQ(profile.getIntValue("ZarnWebServer", "tray", 7), on ? 1 : 0);
+    }
 }
 
 TEST_F(ServerSettingsTest, TheLogFileIsStoredAsATextBesideTheRootAndEmptyMeansNone) {
