@@ -41,8 +41,18 @@ protected:
         for (const auto& [name, contents] : files) {
             if (name.back() == '/') {
                 folder.makeFolder(name.substr(0, name.size() - 1));
-            } else {
+            }
+        }
+        writeFiles();
+    }
+
+    // The files afresh, all at one time: written at the clock's, two archives of them would
+    // differ whenever the writes cross an even second of the entries' DOS times.
+    void writeFiles() {
+        for (const auto& [name, contents] : files) {
+            if (name.back() != '/') {
                 folder.write(name, contents);
+                folder.setModified(name, 1700000000);
             }
         }
     }
@@ -159,11 +169,7 @@ TEST_F(ZipOfFiles, AChangedFileEndsTheBytesShort) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& [name, contents] : files) {
-            if (name.back() != '/') {
-                folder.write(name, contents);
-            }
-        }
+        writeFiles();
         ZipLayout zip = layout();
         c.change();
         grown = false;
