@@ -40,11 +40,24 @@ SocketStream::~SocketStream() {
 }
 
 SocketStream* SocketStream::accept(InetAddress& peer) {
+    SocketStream* connection = acceptWaiting(peer);
+    if (connection == nullptr) {
+        throw InvalidSocketException("StreamSocket,1,accept,Failed to accept a socket",
+                                     lastSocketError());
+    }
+    return connection;
+}
+
+// None waiting is the usual end of a round of accepts, not a failure: no exception for it.
+SocketStream* SocketStream::acceptWaiting(InetAddress& peer) {
     peer = InetAddress();
     NativeSocket accepted = acceptConnection(getSocket(), peer.getStorage(), nonBlocking);
     if (accepted == invalidSocket) {
-        throw InvalidSocketException("StreamSocket,1,accept,Failed to accept a socket",
-                                     lastSocketError());
+        const int code = lastSocketError();
+        if (isWouldBlock(code)) {
+            return nullptr;
+        }
+        throw InvalidSocketException("StreamSocket,1,accept,Failed to accept a socket", code);
     }
     try {
         auto* connection = new SocketStream(accepted, nonBlocking);

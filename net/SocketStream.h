@@ -27,6 +27,8 @@ public:
     // Throws InvalidSocketException "StreamSocket,1,accept,Failed to accept a socket" with the
     // system's error code (also when nothing was waiting on a non-blocking socket).
     SocketStream* accept(InetAddress& peer);
+    // As accept, on a non-blocking socket: null when no connection waits.
+    SocketStream* acceptWaiting(InetAddress& peer);
 
     // Reads one line into buffer: up to and including the first LF that follows a CR seen in
     // this call, or size - 1 bytes, or what came before the peer closed or failed or before

@@ -105,6 +105,7 @@ bool HTTPCommunicator::readHead() {
             logRequestLine(line, read);
         }
         if (length == 2) {
+            headEnded = true;
             return true;
         }
     }
@@ -154,9 +155,12 @@ void HTTPCommunicator::closeConnection() {
         return;
     }
     // Take in what the client still sent, so that closing does not reset the connection under
-    // the response it has yet to read.
-    char scratch[4096];
-    for (int i = 0; i < 16 && stream->receive(scratch, sizeof scratch) > 0; ++i) {
+    // the response it has yet to read. A client whose head ended with nothing after it and no
+    // body announced has sent all it will: asking the socket once more would only cost a call.
+    if (!headEnded || request.announcesBody() || stream->hasBufferedInput()) {
+        char scratch[4096];
+        for (int i = 0; i < 16 && stream->receive(scratch, sizeof scratch) > 0; ++i) {
+        }
     }
     owner->releaseStream(stream);
     stream->close();

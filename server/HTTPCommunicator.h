@@ -133,7 +133,8 @@ private:
     String serverName;
     ServerLimits limits;
     uint64_t headDeadline = 0;
-    bool listing = false; // whether folders without an index.html are listed
+    bool headEnded = false; // whether the head came whole, to its empty line
+    bool listing = false;   // whether folders without an index.html are listed
 };
 
 } // namespace ZARN

@@ -87,6 +87,11 @@ void RequestHead::takeField(const char* line) {
             return;
         }
     }
+    if (const char* value = fieldValue(line, "content-length")) {
+        bodyAnnounced = bodyAnnounced || trimmed(value).equals("0") != 1;
+    } else if (fieldValue(line, "transfer-encoding") != nullptr) {
+        bodyAnnounced = true;
+    }
 }
 
 } // namespace ZARN

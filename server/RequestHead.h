@@ -27,6 +27,8 @@ public:
     const String& getUserAgent() const { return userAgent; }
     // Whether the request line held a NUL, which would cut what a C text reads of it.
     bool requestLineHoldsNul() const { return nulInRequestLine; }
+    // Whether a body follows the head: a Content-Length other than 0, or a Transfer-Encoding.
+    bool announcesBody() const { return bodyAnnounced; }
 
 private:
     void takeRequestLine(const char* line);
@@ -34,6 +36,7 @@ private:
 
     bool sawRequestLine = false;
     bool nulInRequestLine = false;
+    bool bodyAnnounced = false;
     String method;
     String target;
     String range;

@@ -159,11 +159,11 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         InetAddress peer;
         SocketStream* connection = nullptr;
         try {
-            connection = from.accept(peer);
-        } catch (const InvalidSocketException& e) {
-            if (isWouldBlock(e.getCode())) {
-                return;
+            connection = from.acceptWaiting(peer);
+            if (connection == nullptr) {
+                return; // none waits
             }
+        } catch (const InvalidSocketException& e) {
             if (isListeningSocketBroken(e.getCode())) {
                 throw;
             }

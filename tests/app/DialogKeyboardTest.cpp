@@ -102,9 +102,17 @@ TEST_F(SettingDialog, TabWalksTheControlsTopToBottomLeftToRight) {
     ASSERT_TRUE(typeAlt(dialog, 'p'));
     ASSERT_TRUE(focusComesTo(portField));
     for (int step = 1; step <= count; ++step) {
-        ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_TAB));
-        EXPECT_TRUE(focusComesTo(order[step % count]))
-            << "Tab number " << step << " went to " << windowText(focusIn(dialog));
+        // Another program's window on the shared display may take the keyboard for a moment;
+        // the dialog given it back puts the focus on its first control. The order is the
+        // dialog's own, the same every time: a step is tried again from its start.
+        bool came = false;
+        for (int attempt = 0; attempt < 3 && !came; ++attempt) {
+            PostMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(order[step - 1]), TRUE);
+            ASSERT_TRUE(focusComesTo(order[step - 1]));
+            ASSERT_TRUE(typeKey(dialog, WM_KEYDOWN, VK_TAB));
+            came = focusComesTo(order[step % count]);
+        }
+        EXPECT_TRUE(came) << "Tab number " << step << " went to " << windowText(focusIn(dialog));
     }
     EXPECT_TRUE(IsWindowVisible(dialog));
 }

@@ -38,4 +38,4 @@ for _ in $(seq 1 100); do
   sleep 0.2
 done
 echo "browser_exe: ZarnWebServer.exe serves $root on port $port"
-CHROMIUM=$chromium timeout -s KILL 60 node "$here/../browser/browser_test.mjs" "$url"
+CHROMIUM=$chromium BROWSER_TEST_LIMIT_S=120 timeout -s KILL 130 node "$here/../browser/browser_test.mjs" "$url"

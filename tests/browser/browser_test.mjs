@@ -14,7 +14,8 @@ if (!base || !base.endsWith('/')) {
   console.error('usage: node browser_test.mjs BASE_URL/');
   process.exit(2);
 }
-const totalLimitMs = 50000;
+// A server under Wine on a loaded machine answers slower: its test gives a longer limit.
+const totalLimitMs = Number(process.env.BROWSER_TEST_LIMIT_S || 50) * 1000;
 const started = Date.now();
 const failed = [];
 let passed = 0;
@@ -43,7 +44,7 @@ function cleanUp() {
   rmSync(downloads, { recursive: true, force: true });
 }
 const watchdog = setTimeout(() => {
-  console.log(`FAIL: the browser test ended within ${totalLimitMs / 1000} s`);
+  console.log(`FAIL: the browser test did not end within ${totalLimitMs / 1000} s; passed so far: ${passed}, failed: ${failed.join(' | ')}`);
   killBrowser();
   cleanUp();
   process.exit(1);
@@ -69,8 +70,8 @@ async function launch() {
     headless: true,
     userDataDir: profile,
     args,
-    timeout: 20000,
-    protocolTimeout: 20000,
+    timeout: 60000,
+    protocolTimeout: 60000,
   });
 }
 

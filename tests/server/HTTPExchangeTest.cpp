@@ -228,3 +228,42 @@ TEST_F(ServerFixture, AClientThatClosesWithoutAskingGetsThe400Answer) {
     client.shutdownSending();
     EXPECT_EQ(client.receiveAll(), badMethod);
 }
+
+// What a client sends beyond its head (a body, announced or not) is taken in before the close:
+// left unread, it would reset the connection under the answer the client has yet to read.
+TEST_F(ServerFixture, WhatFollowsTheHeadIsTakenInBeforeTheClose) {
+    folder.write("a.txt", "alpha\n");
+    folder.setModified("a.txt", november1994);
+    startServer();
+    const std::string body(20000, 'b');
+    const std::string fileAnswer = head("text/plain", 6) + "alpha\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"a POST and its body", "POST /a.txt HTTP/1.0\r\nContent-Length: 20000\r\n\r\n" + body,
+         badMethod},
+        {"a GET with a body", "GET /a.txt HTTP/1.0\r\nContent-Length: 20000\r\n\r\n" + body,
+         fileAnswer},
+        {"a GET with a chunked body",
+         "GET /a.txt HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n4e20\r\n" + body +
+             "\r\n0\r\n\r\n",
+         fileAnswer},
+        {"bytes after a head that announced none", "GET /a.txt HTTP/1.0\r\n\r\n" + body,
+         fileAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClient client(port);
+        HttpResponse response;
+        ASSERT_TRUE(client.exchange(c.request, response)) << "the connection was reset";
+        std::string answer = response.head + "\r\n" + response.body;
+        std::size_t date = answer.find("Date: ");
+        if (date != std::string::npos) {
+            answer.replace(date + 6, answer.find("\r\n", date) - date - 6, "<now>");
+        }
+        EXPECT_EQ(answer, c.answer);
+    }
+}

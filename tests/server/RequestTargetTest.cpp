@@ -122,6 +122,28 @@ TEST(RequestHead, TheRequestLineAndTheFieldsItAnswersTo) {
     }
 }
 
+// Whether the client sends a body after the head, which is then taken in before the close.
+TEST(RequestHead, SaysWhetherABodyFollows) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"GET /x HTTP/1.0\r\n"}, false},
+        {{"GET /x HTTP/1.0\r\n", "Content-Length: 0\r\n"}, false},
+        {{"GET /x HTTP/1.0\r\n", "content-length:  0 \r\n"}, false},
+        {{"POST /x HTTP/1.0\r\n", "Content-Length: 12\r\n"}, true},
+        {{"POST /x HTTP/1.0\r\n", "CONTENT-LENGTH:12\r\n", "Content-Length: 0\r\n"}, true},
+        {{"POST /x HTTP/1.0\r\n", "Content-Length: x\r\n"}, true},
+        {{"GET /x HTTP/1.0\r\n", "Transfer-Encoding: chunked\r\n"}, true},
+        {{"GET /x HTTP/1.0\r\n", "X-Content-Length: 12\r\n"}, false},
+        {{"GET /x HTTP/1.0\r\n", "Content-Lengthy: 12\r\n"}, false},
+    };
+    for (const auto& [lines, follows] : cases) {
+        RequestHead head;
+        for (const std::string& line : lines) {
+            head.take(line.c_str(), line.size());
+        }
+        EXPECT_EQ(head.announcesBody(), follows) << testing::PrintToString(lines);
+    }
+}
+
 // A request line that a C text would cut at its NUL gives nothing to answer.
 TEST(RequestHead, ARequestLineHoldingANulGivesNoMethodAndNoTarget) {
     const std::string lines[] = {
