@@ -35,6 +35,9 @@ struct ServerLimits {
     int maxListingEntries = 100000;
 };
 
+// The Server header's text in both programs' answers.
+inline constexpr char serverProductName[] = "ZarnWebServer 1.1";
+
 // What a connection reads of its owner's settings, taken once as it is accepted: a change the
 // owner makes applies to the connections accepted after it.
 struct ConnectionSettings {
