@@ -86,7 +86,7 @@ std::string fieldText(View& field, int size) {
 ZarnWebServer::ZarnWebServer(Application* application, const char* name, Args& args)
     : ApplicationView(application, name, args), guiThread(GetCurrentThreadId()) {
     try {
-        serverNameText = "ZarnWebServer 1.1";
+        serverNameText = serverProductName;
         versionDialog.init(this);
 
         Args fontArgs;

@@ -28,7 +28,7 @@ public:
 
     uint16_t port() const override { return portNumber; }
     String documentRoot() const override { return root; }
-    String serverName() const override { return String("ZarnWebServer 1.1"); }
+    String serverName() const override { return String(serverProductName); }
     bool listFolders() const override { return listing; }
     bool localOnly() const override { return local; }
     void appendLog(const char* text) override;

@@ -35,9 +35,7 @@ SocketStream::SocketStream(int family, int type, int protocol) : Socket(family, 
 SocketStream::SocketStream(NativeSocket accepted, bool acceptedNonBlocking)
     : Socket(accepted, acceptedNonBlocking) {}
 
-SocketStream::~SocketStream() {
-    delete[] formatBuffer;
-}
+SocketStream::~SocketStream() = default;
 
 SocketStream* SocketStream::accept(InetAddress& peer) {
     SocketStream* connection = acceptWaiting(peer);
@@ -149,11 +147,11 @@ int SocketStream::send(const void* data, int length, int flags, int timeLimitSec
 // The buffer is made at the first use: most connections never format, and many wait at once.
 int SocketStream::sendFormat(const char* format, ...) {
     if (formatBuffer == nullptr) {
-        formatBuffer = new char[formatBufferSize];
+        formatBuffer = std::make_unique<char[]>(formatBufferSize);
     }
     va_list arguments;
     va_start(arguments, format);
-    int length = std::vsnprintf(formatBuffer, formatBufferSize, format, arguments);
+    int length = std::vsnprintf(formatBuffer.get(), formatBufferSize, format, arguments);
     va_end(arguments);
     if (length < 0) {
         return 0;
@@ -161,7 +159,7 @@ int SocketStream::sendFormat(const char* format, ...) {
     if (length >= formatBufferSize) {
         length = formatBufferSize - 1;
     }
-    return send(formatBuffer, length, 0, 30);
+    return send(formatBuffer.get(), length, 0, 30);
 }
 
 int SocketStream::receive(void* data, int size) {

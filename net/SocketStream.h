@@ -3,6 +3,7 @@
 #include "net/Socket.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace ZARN {
 
@@ -96,7 +97,7 @@ private:
     // One receive into the empty read-ahead buffer; answers it, as receiveBytes does.
     long fillReadAhead(NativeSocket s);
 
-    char* formatBuffer = nullptr; // made by the first sendFormat
+    std::unique_ptr<char[]> formatBuffer; // made by the first sendFormat
     char readAhead[readAheadSize];
     int readStart = 0;
     int readEnd = 0;

@@ -6,13 +6,15 @@
 #include "system/Thread.h"
 
 #include <chrono>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace ZARN {
 
 namespace {
 
-// A thread of the crew: works until the crew ends (or it idles too long), then deletes itself.
+// A thread of the crew: works until the crew ends (or it idles too long).
 class CrewThread : public Thread {
 public:
     CrewThread(const std::shared_ptr<AcceptCrew>& crew, bool leading)
@@ -21,7 +23,7 @@ public:
     void run() override {
         std::shared_ptr<AcceptCrew> keep = std::move(crew);
         bool lead = leading;
-        delete this;
+        delete this; // nobody holds a started thread: its object ends with its own thread
         keep->work(keep, lead);
     }
 
@@ -30,19 +32,21 @@ private:
     bool leading;
 };
 
-// A thread for one handler alone (a connection still waiting when the crew ended).
+// A thread for one handler alone (a connection still waiting when the crew ended). handler is
+// taken only once the thread is made.
 class HandlerThread : public Thread {
 public:
-    explicit HandlerThread(HTTPCommunicator* handler) : Thread(0), handler(handler) {}
+    explicit HandlerThread(std::unique_ptr<HTTPCommunicator>&& handler)
+        : Thread(0), handler(std::move(handler)) {}
 
     void run() override {
-        HTTPCommunicator* own = handler;
-        delete this;
+        std::unique_ptr<HTTPCommunicator> own = std::move(handler);
+        delete this; // nobody holds a started thread: its object ends with its own thread
         own->run();
     }
 
 private:
-    HTTPCommunicator* handler;
+    std::unique_ptr<HTTPCommunicator> handler;
 };
 
 } // namespace
@@ -88,12 +92,6 @@ AcceptCrew::AcceptCrew(SocketStream* const* sockets, int count,
            limits.maxWaitingConnections > 0 ? limits.maxWaitingConnections
                                             : ReadinessWait::suitedCount,
            link) {}
-
-AcceptCrew::~AcceptCrew() {
-    for (Arrival& a : due) {
-        delete a.connection; // never answered: the crew was never stopped
-    }
-}
 
 bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self, bool leading) {
     std::lock_guard<std::mutex> guard(lock);
@@ -173,19 +171,19 @@ bool AcceptCrew::hasDue() const {
     return false;
 }
 
-HTTPCommunicator* AcceptCrew::takeDue() {
+std::unique_ptr<HTTPCommunicator> AcceptCrew::takeDue() {
     for (auto at = due.begin(); at != due.end(); ++at) {
         if (!mayAnswer(*at->connection)) {
             continue;
         }
-        Arrival a = *at;
+        Arrival a = std::move(*at);
         due.erase(at);
         dueCount = static_cast<int>(due.size());
         try {
-            return new HTTPCommunicator(a.connection, owner, a.acceptedAt, *a.settings);
+            return std::make_unique<HTTPCommunicator>(std::move(a.connection), owner, a.acceptedAt,
+                                                      *a.settings);
         } catch (...) {
             trace("HTTPListener: no handler for a connection, closed it\r\n");
-            delete a.connection;
             return nullptr;
         }
     }
@@ -209,22 +207,19 @@ void AcceptCrew::drain() {
         return;
     }
     drained = true;
-    std::vector<Arrival> left(due.begin(), due.end());
+    std::vector<Arrival> left(std::make_move_iterator(due.begin()),
+                              std::make_move_iterator(due.end()));
     due.clear();
     dueCount = 0;
     room.releaseAll(left);
     for (Arrival& a : left) {
-        HTTPCommunicator* handler = nullptr;
+        std::unique_ptr<HTTPCommunicator> handler;
         try {
-            handler = new HTTPCommunicator(a.connection, owner, a.acceptedAt, *a.settings);
-            (new HandlerThread(handler))->start();
+            handler = std::make_unique<HTTPCommunicator>(std::move(a.connection), owner,
+                                                         a.acceptedAt, *a.settings);
+            (new HandlerThread(std::move(handler)))->start();
         } catch (...) {
             trace("HTTPListener: no thread for a connection, closed it\r\n");
-            if (handler != nullptr) {
-                delete handler;
-            } else {
-                delete a.connection;
-            }
         }
     }
 }
@@ -239,11 +234,12 @@ void AcceptCrew::work(const std::shared_ptr<AcceptCrew>& self, bool leading) {
     }
     for (;;) {
         if (!ending) {
-            HTTPCommunicator* handler = takeDue();
+            std::unique_ptr<HTTPCommunicator> handler = takeDue();
             if (handler != nullptr) {
                 callHelper(self);
                 guard.unlock();
                 handler->run();
+                handler.reset();
                 guard.lock();
                 continue;
             }
@@ -280,7 +276,7 @@ void AcceptCrew::lead(const std::shared_ptr<AcceptCrew>& self) {
     for (;;) {
         std::unique_lock<std::mutex> guard(lock);
         for (Arrival& a : arrived) {
-            due.push_back(a);
+            due.push_back(std::move(a));
         }
         arrived.clear();
         dueCount = static_cast<int>(due.size());
@@ -291,7 +287,7 @@ void AcceptCrew::lead(const std::shared_ptr<AcceptCrew>& self) {
             settled.notify_all();
             return;
         }
-        HTTPCommunicator* handler = takeDue();
+        std::unique_ptr<HTTPCommunicator> handler = takeDue();
         if (handler == nullptr) {
             guard.unlock();
             try {
@@ -313,6 +309,7 @@ void AcceptCrew::lead(const std::shared_ptr<AcceptCrew>& self) {
         LeadHandOn handOn(*this, self);
         handler->setHandOn(&handOn);
         handler->run();
+        handler.reset();
         if (handOn.done) {
             return;
         }

@@ -53,7 +53,6 @@ public:
 
     AcceptCrew(SocketStream* const* sockets, int count, const std::shared_ptr<ContextLink>& owner,
                const ServerLimits& limits);
-    ~AcceptCrew();
     AcceptCrew(const AcceptCrew&) = delete;
     AcceptCrew& operator=(const AcceptCrew&) = delete;
 
@@ -76,12 +75,11 @@ private:
     // With the lead held: waits in the room and answers until the lead goes on or the end.
     void lead(const std::shared_ptr<AcceptCrew>& self);
     // Under lock: a handler for the first due connection that may be answered now, or null.
-    HTTPCommunicator* takeDue();
+    std::unique_ptr<HTTPCommunicator> takeDue();
     bool hasDue() const;
     // Under lock, by a thread that has taken a due connection: when another may be answered
     // now, one more thread is called for it (an idle one, or a new one), unless one is already
-    // on its way; that one calls the next as it takes its own. So threads join one at a time,
-    // and only while connections wait for them.
+    // on its way; that one calls the next as it takes its own.
     void callHelper(const std::shared_ptr<AcceptCrew>& self);
     // Under lock, with the lead held, once ending: every waiting connection gets a thread.
     void drain();

@@ -1,5 +1,5 @@
-// The answers of HTTPCommunicator for folders: the redirect that adds the missing slash, and
-// the listing of a folder without an index.html.
+// A folder's answers: the redirect that adds the missing slash, and the listing of a folder
+// without an index.html.
 #include "server/HTTPCommunicator.h"
 
 #include "core/Trace.h"
@@ -140,7 +140,7 @@ void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
     if (withBody) {
         answer += body;
     }
-    stream->send(answer.data(), static_cast<int>(answer.size()), 0, 30);
+    sendHead(answer.data(), answer.size());
     owner->logFormat("    Moved %s to %s\r\n", textOf(shownForLog(fullPath)),
                      textOf(shownForLog(location)));
 }
@@ -196,7 +196,7 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
                        "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                        std::to_string(pageLength) + "\r\n\r\n";
     if (!withBody) {
-        stream->send(head.data(), static_cast<int>(head.size()), 0, 30);
+        sendHead(head.data(), head.size());
         return true;
     }
     String shown = shownForLog(fullPath);

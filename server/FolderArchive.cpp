@@ -1,5 +1,5 @@
-// The answer of HTTPCommunicator to a folder's "?zip": the folder and every folder below it as
-// one stored zip archive, laid out before the first byte and streamed from the files.
+// The answer to a folder's "?zip": the folder and every folder below it as one stored zip
+// archive, laid out before the first byte and streamed from the files.
 #include "server/FolderArchive.h"
 
 #include "core/TextBuilder.h"
@@ -218,7 +218,7 @@ void HTTPCommunicator::sendArchive(ZipLayout& layout, const std::string& folderP
         attachmentField(lastName(textOf(requestPath))) + "\r\nETag: " + layout.entityTag() +
         text.text() + "\r\n";
     if (!withBody) {
-        stream->send(head.data(), static_cast<int>(head.size()), 0, 30);
+        sendHead(head.data(), head.size());
         return;
     }
     TransferReport report(*owner, *stream, peerAddress.getContents(), request.getUserAgent(),

@@ -6,7 +6,6 @@
 #include "server/ServerContext.h"
 #include "system/FileTime.h"
 #include "system/NativeTypes.h"
-#include "system/Thread.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,43 +20,45 @@ class ZipLayout;
 struct FolderEntry;
 struct ZipEntry;
 
-// Serves one HTTP/1.0 request on the thread that accepted its connection: reads the head, logs
-// the lines that contain GET, answers GET and HEAD from the document root and anything else with
-// 400, closes the connection and deletes itself. It is counted in its owner's link from
-// construction to destruction.
-class HTTPCommunicator : public Thread {
+// A connection's answer, run once on whatever thread serves it and destroyed by its owner
+// right after: reads the head, logs the lines that contain GET, answers GET and HEAD from the
+// document root and anything else with 400, and closes the connection. It is counted in its
+// owner's link from construction to destruction.
+class HTTPCommunicator {
 public:
-    // Takes ownership of stream once constructed; when construction throws (out of memory),
-    // the caller still owns it. Makes no thread: the creator calls run on its own.
     // acceptedAt: when the connection was taken (on monotonicMilliseconds' clock); settings:
-    // the owner's as they were then.
-    HTTPCommunicator(SocketStream* stream, const std::shared_ptr<ContextLink>& owner,
-                     uint64_t acceptedAt, const ConnectionSettings& settings);
-    ~HTTPCommunicator() override;
+    // the owner's as they were then. Throws only for want of memory, and then closes stream.
+    HTTPCommunicator(std::unique_ptr<SocketStream> stream,
+                     const std::shared_ptr<ContextLink>& owner, uint64_t acceptedAt,
+                     const ConnectionSettings& settings);
+    ~HTTPCommunicator();
+    HTTPCommunicator(const HTTPCommunicator&) = delete;
+    HTTPCommunicator& operator=(const HTTPCommunicator&) = delete;
 
-    // Answers the request on the calling thread and deletes the handler as its last act.
-    void run() override;
+    // Answers the request on the calling thread; once.
+    void run();
     // What is to happen before the handler's first wait, or null.
     void setHandOn(SocketStream::HandOn* handOn) { stream->setHandOn(handOn); }
-    // When the request head must have come (on monotonicMilliseconds' clock): the head's time
-    // counts from the connection's accept.
-    uint64_t getHeadDeadline() const { return headDeadline; }
-
-    // The answers to GET and HEAD for a mapped request path: 1 when the file was opened, 0 for
-    // the 404 answer and for a folder's (a 301 or a listing).
-    int sendResponse(const String& path);
-    int sendHeader(const String& path);
 
     static const char* getContentType(const char* path);
 
 private:
+    // The connection's course (HTTPCommunicator.cpp).
+    void closeConnection();
+
+    // Reading the head (HeadReading.cpp). False when the head broke a limit: the connection
+    // is then closed unanswered.
     bool readHead();
-    void answerRequest(bool withBody);
     void logRequestLine(const char* line, std::size_t length);
-    // The answer to GET (withBody) or HEAD, as the request's Range, If-Range and
-    // If-Modified-Since fields ask (200, 206, 304 or 416): 1 when the file was opened, 0 for
-    // the 404 (or 503) answer and for a folder's.
-    int answerFile(const String& path, bool withBody);
+
+    // Choosing the answer (AnswerChoice.cpp).
+    void answerRequest();
+    // GET and HEAD of a mapped request path.
+    void sendResponse(const String& path);
+    void sendHeader(const String& path);
+    // GET (withBody) or HEAD of a file, a folder or a folder's zip, as the request's Range,
+    // If-Range and If-Modified-Since fields ask.
+    void answerFile(const String& path, bool withBody);
     enum class Opened { file, notFound, unavailable };
     // Opens the file a mapped path names below the document root, unless the path is refused
     // or the file really lies elsewhere (a link out of the root). unavailable: the server is
@@ -65,10 +66,35 @@ private:
     Opened openRequested(const String& path, File& file, String& fullPath);
     // The 404 answer, or the 503 one for a failure of the server itself.
     void sendFailure(Opened why, bool withBody);
-    // For a mapped path that opened nothing: when the request names a folder in the root,
-    // answers it and says true: without its trailing slash with 301 to the target with the
-    // slash, with it (the folder has no index.html) with the listing when listing is on.
-    // False when the 404 answer is still due.
+    // A short answer (a head, or a head with a small body), within the head's send limit.
+    void sendHead(const char* bytes, std::size_t length);
+    void sendHead(const char* text);
+    // A head without body: the status, Server and Date, then fields (each with its CR LF).
+    void sendBodilessHead(const char* status, const char* fields);
+    // The 304 answer for a file last written at written, the 416 one for a file of size bytes.
+    void sendNotModified(const FileTime& written);
+    void sendUnsatisfiable(uint64_t size);
+
+    // Sending a file (FileSending.cpp).
+    struct FileFacts {
+        FileTime written;
+        uint64_t size;
+        bool utf8Text = false; // a text/plain or text/html file that starts as UTF-8
+    };
+    // The 200 head of the file into head, or the 206 head of part of it; answers its length.
+    int formatHead(const FileFacts& facts, const ByteRange* part, const String& path, char* head,
+                   int headSize);
+    // The head of the file or of part of it and, withBody, its bytes and the transfer's log
+    // record, which names the file as shownPath.
+    void sendFile(File& file, const FileFacts& facts, const ByteRange* part, const String& path,
+                  bool withBody, const String& shownPath);
+    // "Transfer completed PATH  N bytes" when all length bytes went, else "Transfer aborted PATH".
+    void logTransferEnd(const String& shownPath, uint64_t sent, uint64_t length);
+
+    // Folders (FolderAnswers.cpp). For a mapped path that opened nothing: when the request
+    // names a folder in the root, answers it and says true: without its trailing slash with
+    // 301 to the target with the slash, with it (the folder has no index.html) with the
+    // listing when listing is on. False when the 404 answer is still due.
     bool answerFolder(const String& path, bool withBody);
     // The folder fullPath (the root and mappedPath) names, opened (for closeFolder), when it
     // passes the path check and what was opened really lies in the root or is the root, with
@@ -85,8 +111,9 @@ private:
     bool collectEntries(NativeFile folder, const String& root, const std::string& folderPath,
                         const std::string& fullPath, std::vector<FolderEntry>& entries,
                         std::size_t limit, bool& more);
-    // Whether the request asks for a folder's zip: listing is on, the path ends in '/' and the
-    // query is exactly "zip".
+
+    // A folder's zip (FolderArchive.cpp). Whether the request asks for one: listing is on, the
+    // path ends in '/' and the query is exactly "zip".
     bool asksForArchive() const;
     // The zip of the folder the mapped path names (its index.html), answered as the request's
     // Range and If-Range ask (200, 206 or 416); false, with nothing sent, when the folder is
@@ -99,30 +126,8 @@ private:
                         const std::string& folderPath, std::vector<ZipEntry>& entries);
     void sendArchive(ZipLayout& layout, const std::string& folderPath, const ByteRange* part,
                      bool withBody, const String& shownPath);
-    // What the head of a file's answer tells of the file.
-    struct FileFacts {
-        FileTime written;
-        uint64_t size;
-        bool utf8Text = false; // a text/plain or text/html file that starts as UTF-8
-    };
-    // The 200 head of the file into head, or the 206 head of part of it when part is given;
-    // answers the head's length.
-    int formatHead(const FileFacts& facts, const ByteRange* part, const String& path, char* head,
-                   int headSize);
-    // A head without body: the status, Server and Date, then fields (each with its CR LF).
-    void sendBodilessHead(const char* status, const char* fields);
-    // The 304 answer for a file last written at written, the 416 one for a file of size bytes.
-    void sendNotModified(const FileTime& written);
-    void sendUnsatisfiable(uint64_t size);
-    // "Transfer completed PATH  N bytes" when all length bytes went, else "Transfer aborted PATH".
-    void logTransferEnd(const String& shownPath, uint64_t sent, uint64_t length);
-    // The head of the file or of part of it and, withBody, its bytes and the transfer's log
-    // line, which names the file as shownPath.
-    void sendFile(File& file, const FileFacts& facts, const ByteRange* part, const String& path,
-                  bool withBody, const String& shownPath);
-    void closeConnection();
 
-    SocketStream* stream;
+    std::unique_ptr<SocketStream> stream;
     std::shared_ptr<ContextLink> owner;
     String peerAddress;
     RequestHead request;

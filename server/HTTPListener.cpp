@@ -6,6 +6,8 @@
 #include "net/SocketCalls.h"
 #include "server/AcceptCrew.h"
 
+#include <cstddef>
+
 namespace ZARN {
 
 namespace {
@@ -19,12 +21,11 @@ HTTPListener::HTTPListener(ServerContext& context) : Thread(0), owner(context.ge
     trace("HTTPListener::HTTPListener()\r\n");
     owner->forgetResolvedRoot();
     if (openServerSockets(context.port(), context.localOnly())) {
-        try {
-            crew = std::make_shared<AcceptCrew>(streams, streamCount, owner, context.limits());
-        } catch (...) {
-            closeServerSockets();
-            throw;
+        SocketStream* listening[maxSockets] = {};
+        for (std::size_t i = 0; i < streams.size(); ++i) {
+            listening[i] = streams[i].get();
         }
+        crew = std::make_shared<AcceptCrew>(listening, getSocketCount(), owner, context.limits());
     }
 }
 
@@ -34,23 +35,13 @@ int HTTPListener::waitingConnections() const {
 
 HTTPListener::~HTTPListener() {
     trace("HTTPListener::~HTTPListener()\r\n");
-    crew.reset();
-    closeServerSockets();
-}
-
-void HTTPListener::closeServerSockets() {
-    for (int i = 0; i < streamCount; ++i) {
-        delete streams[i];
-        streams[i] = nullptr;
-    }
-    streamCount = 0;
 }
 
 HTTPListener::Opened HTTPListener::createServerSocket(const InetAddress& address, Stack stack) {
     Opened opened;
-    SocketStream* listening = nullptr;
+    std::unique_ptr<SocketStream> listening;
     try {
-        listening = new SocketStream(address.getFamily(), SOCK_STREAM, IPPROTO_TCP);
+        listening = std::make_unique<SocketStream>(address.getFamily(), SOCK_STREAM, IPPROTO_TCP);
     } catch (const InvalidSocketException& e) {
         if (stack == Stack::ipv4) {
             throw;
@@ -60,7 +51,6 @@ HTTPListener::Opened HTTPListener::createServerSocket(const InetAddress& address
     }
     if (stack != Stack::ipv4 && listening->setIPv6Only(stack == Stack::ipv6Only) != 0) {
         opened.error = lastSocketError();
-        delete listening;
         return opened;
     }
     int reuse = 1;
@@ -72,10 +62,9 @@ HTTPListener::Opened HTTPListener::createServerSocket(const InetAddress& address
     }
     if (opened.failure != nullptr) {
         opened.error = lastSocketError();
-        delete listening;
         return opened;
     }
-    opened.stream = listening;
+    opened.stream = std::move(listening);
     return opened;
 }
 
@@ -95,15 +84,14 @@ const char* HTTPListener::openPair(uint16_t port, bool loopback) {
         bool held =
             v6.failure != nullptr && (v6.failure == listenFailed || isAddressInUse(v6.error));
         if (!held) {
-            streams[streamCount++] = v4.stream;
+            streams.push_back(std::move(v4.stream));
             if (v6.stream != nullptr) {
-                streams[streamCount++] = v6.stream;
+                streams.push_back(std::move(v6.stream));
             } else {
                 trace("HTTPListener: no IPv6 socket (%d), IPv4 only\r\n", v6.error);
             }
             return nullptr;
         }
-        delete v4.stream;
         if (port != 0 || attempt == attempts) {
             setupError = v6.error;
             return v6.failure;
@@ -131,32 +119,32 @@ bool HTTPListener::openServerSockets(uint16_t port, bool localOnly) {
                 createServerSocket(InetAddress::anyIPv6(probe.getLocalPort()), Stack::dualStack);
             probe.close();
             if (dual.stream != nullptr) {
-                streams[streamCount++] = dual.stream;
+                streams.push_back(std::move(dual.stream));
             } else {
                 failure = openPair(port, false); // no dual-stack socket here, or not at once
             }
         }
     }
     if (failure != nullptr) {
-        closeServerSockets();
+        streams.clear();
         owner->appendLog(failure);
         return false;
     }
-    for (int i = 0; i < streamCount; ++i) {
+    for (const auto& listening : streams) {
         trace("HTTPListener: listening on %s port %u\r\n",
-              streams[i]->getFamily() == AF_INET6 ? "IPv6" : "IPv4",
-              static_cast<unsigned>(streams[i]->getLocalPort()));
+              listening->getFamily() == AF_INET6 ? "IPv6" : "IPv4",
+              static_cast<unsigned>(listening->getLocalPort()));
     }
     return true;
 }
 
 uint16_t HTTPListener::getLocalPort() const {
-    return streamCount > 0 ? streams[0]->getLocalPort() : 0;
+    return !streams.empty() ? streams[0]->getLocalPort() : 0;
 }
 
 bool HTTPListener::listensOnIPv6() const {
-    for (int i = 0; i < streamCount; ++i) {
-        if (streams[i]->getFamily() == AF_INET6) {
+    for (const auto& listening : streams) {
+        if (listening->getFamily() == AF_INET6) {
             return true;
         }
     }
@@ -168,8 +156,8 @@ void HTTPListener::stop() {
     if (crew) {
         crew->end(false);
     }
-    for (int i = 0; i < streamCount; ++i) {
-        streams[i]->shutdown(Socket::shutdownBoth);
+    for (const auto& listening : streams) {
+        listening->shutdown(Socket::shutdownBoth);
     }
 }
 
@@ -182,13 +170,13 @@ void HTTPListener::run() {
 }
 
 void HTTPListener::serve() {
-    if (streamCount == 0) {
+    if (streams.empty()) {
         owner->appendLog("HTTPListener terminated.\r\n");
         return;
     }
     try {
-        for (int i = 0; i < streamCount; ++i) {
-            streams[i]->setNonBlocking(true);
+        for (const auto& listening : streams) {
+            listening->setNonBlocking(true);
         }
         if (crew->oversee(crew) && stopRequested == 0) {
             owner->appendLog("Accept failed\r\n");

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ZARN {
 
@@ -17,7 +18,7 @@ class AcceptCrew;
 // IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it
 // takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Its AcceptCrew takes the
 // connections and answers them. The listener's own thread only sees the crew off: the owner
-// starts it, stops it, waits for it and then deletes it; connections already taken are still
+// starts it, stops it, waits for it and then destroys it; connections already taken are still
 // answered, and their threads end after them.
 class HTTPListener : public Thread {
 public:
@@ -40,9 +41,9 @@ public:
 
     // The system's error code of a failed bind or listen, 0 otherwise.
     int getSetupError() const { return setupError; }
-    bool isListening() const { return streamCount > 0; }
+    bool isListening() const { return !streams.empty(); }
     // How many sockets listen (0 to maxSockets), and whether one of them takes IPv6.
-    int getSocketCount() const { return streamCount; }
+    int getSocketCount() const { return static_cast<int>(streams.size()); }
     bool listensOnIPv6() const;
     // Whether run() has returned: after stop(), or on its own when the port could not be used
     // or the listening socket broke (the owner's listenerEnded() said so).
@@ -59,10 +60,10 @@ private:
     enum class Stack { ipv4, ipv6Only, dualStack };
     // The outcome of making one listening socket.
     struct Opened {
-        SocketStream* stream = nullptr; // owned by the caller; null on failure
-        const char* failure = nullptr;  // "Bind failed.\r\n", "Listen failed.\r\n", or null
-                                        // when the system has no such socket
-        int error = 0;                  // the system's code of the failure
+        std::unique_ptr<SocketStream> stream; // null on failure
+        // "Bind failed.\r\n", "Listen failed.\r\n", or null when the system has no such socket.
+        const char* failure = nullptr;
+        int error = 0; // the system's code of the failure
     };
 
     // Opens the listening sockets for port, as the class comment says, and keeps them in
@@ -74,7 +75,6 @@ private:
     // is left out when the system has none (it cannot make one, or bind it for a reason other
     // than the port being held). Keeps them in streams; answers the failure to log, or null.
     const char* openPair(uint16_t port, bool loopback);
-    void closeServerSockets();
     // One listening socket on address; throws InvalidSocketException when an IPv4 socket
     // cannot be made at all.
     Opened createServerSocket(const InetAddress& address, Stack stack);
@@ -82,9 +82,9 @@ private:
     void serve();
 
     std::shared_ptr<ContextLink> owner;
-    SocketStream* streams[maxSockets] = {};
-    int streamCount = 0;
-    std::shared_ptr<AcceptCrew> crew; // while listening
+    std::vector<std::unique_ptr<SocketStream>> streams; // at most maxSockets
+    // While listening; let go of before streams, on which its room waits.
+    std::shared_ptr<AcceptCrew> crew;
     std::atomic<int> ended{0};
     std::atomic<int> stopRequested{0};
     int setupError = 0;

@@ -20,8 +20,9 @@ class SocketStream;
 struct ServerLimits {
     int headTimeoutMilliseconds = 20000; // the whole request head must arrive within this
     int maxHeadLines = 100;
-    int stallSeconds = 60; // a transfer without progress for this long is aborted
-    int maxHandlers = 256; // connections answered at once; others wait in the listener
+    int stallSeconds = 60;    // a transfer without progress for this long is aborted
+    int headSendSeconds = 30; // a head (or a short answer) not sent within this is given up
+    int maxHandlers = 256;    // connections answered at once; others wait in the listener
     // Of those, the most that connections from one client address may hold once half of them
     // are busy; a further one from it waits in the listener until one of its own ends, so that
     // one client cannot lock out the others.
@@ -33,6 +34,9 @@ struct ServerLimits {
     // held while the page is sent (on Linux about 150 bytes each), the page itself is not.
     int maxListingEntries = 100000;
 };
+
+// The Server header's text in both programs' answers.
+inline constexpr char serverProductName[] = "ZarnWebServer 1.1";
 
 // What a connection reads of its owner's settings, taken once as it is accepted: a change the
 // owner makes applies to the connections accepted after it.

@@ -38,10 +38,7 @@ WaitingRoom::WaitingRoom(SocketStream* const* sockets, int socketCount, int room
 
 WaitingRoom::~WaitingRoom() {
     while (oldest != nullptr) {
-        Waiting* w = oldest;
-        leave(w);
-        delete w->connection;
-        delete w;
+        leave(oldest);
     }
 }
 
@@ -102,7 +99,7 @@ void WaitingRoom::setListening(bool on) {
     }
 }
 
-bool WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
+void WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
     // A room full of complete heads waiting for handlers takes no more until some leave; the
     // look again comes after a moment, since no wake tells of a handler's end here.
     bool full = count + outside >= capacity && count == 0;
@@ -119,11 +116,11 @@ bool WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
     void* keys[256];
     int found = readiness.wait(keys, 256, timeout);
     if (found == ReadinessWait::raised) {
-        return false;
+        return;
     }
     if (found == ReadinessWait::failed) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return true;
+        return;
     }
     for (int i = 0; i < found; ++i) {
         int socket = -1;
@@ -140,12 +137,8 @@ bool WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
     }
     now = monotonicMilliseconds();
     while (oldest != nullptr && oldest->acceptedAt + headTimeout <= now) {
-        Waiting* w = oldest;
-        leave(w);
-        ready.push_back(Arrival{w->connection, w->acceptedAt, w->settings});
-        delete w;
+        depart(oldest, ready);
     }
-    return true;
 }
 
 // Whatever fails about one connection (reset before it was taken, no memory) closes that
@@ -157,9 +150,9 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
             return; // every place holds a complete head: the rest wait in the backlog
         }
         InetAddress peer;
-        SocketStream* connection = nullptr;
+        std::unique_ptr<SocketStream> connection;
         try {
-            connection = from.acceptWaiting(peer);
+            connection.reset(from.acceptWaiting(peer));
             if (connection == nullptr) {
                 return; // none waits
             }
@@ -183,14 +176,14 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
             auto settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
             connection->setNonBlocking(true);
             if (dueNow(*connection, connection->takeMoreInput())) {
-                ready.push_back(Arrival{connection, acceptedAt, settings}); // came with its request
+                // came with its request
+                ready.push_back(Arrival{std::move(connection), acceptedAt, settings});
             } else {
-                enter(connection, acceptedAt, std::move(settings));
+                enter(std::move(connection), acceptedAt, std::move(settings));
                 entered = true;
             }
         } catch (...) {
             trace("HTTPListener: no room for a connection, closed it\r\n");
-            delete connection;
             continue;
         }
         // Only a newcomer makes room, and never by its own place.
@@ -201,25 +194,28 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
     }
 }
 
-bool WaitingRoom::readInto(Waiting* w, std::vector<Arrival>& ready) {
-    if (!dueNow(*w->connection, w->connection->takeMoreInput())) {
-        return false;
+void WaitingRoom::readInto(Waiting* w, std::vector<Arrival>& ready) {
+    if (dueNow(*w->connection, w->connection->takeMoreInput())) {
+        depart(w, ready);
     }
-    leave(w);
-    ready.push_back(Arrival{w->connection, w->acceptedAt, w->settings});
-    delete w;
-    return true;
 }
 
-void WaitingRoom::enter(SocketStream* connection, uint64_t acceptedAt,
+void WaitingRoom::depart(Waiting* w, std::vector<Arrival>& ready) {
+    std::unique_ptr<Waiting> left = leave(w);
+    ready.push_back(Arrival{std::move(left->connection), left->acceptedAt, left->settings});
+}
+
+void WaitingRoom::enter(std::unique_ptr<SocketStream> connection, uint64_t acceptedAt,
                         std::shared_ptr<const ConnectionSettings> settings) {
     std::string name = clientOf(*connection);
-    auto* w = new Waiting{connection, acceptedAt, nullptr, nullptr,
-                          nullptr,    nullptr,    nullptr, std::move(settings)};
-    if (!readiness.add(connection->getSocket(), w)) {
-        delete w;
+    const NativeSocket socket = connection->getSocket();
+    auto entering =
+        std::make_unique<Waiting>(Waiting{std::move(connection), acceptedAt, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr, std::move(settings)});
+    if (!readiness.add(socket, entering.get())) {
         throw InvalidSocketException("Failed to create a socket", lastSocketError());
     }
+    Waiting* w = entering.release();
     Client& client = clients[name];
     if (client.name.empty()) {
         client.name = name;
@@ -243,7 +239,7 @@ void WaitingRoom::enter(SocketStream* connection, uint64_t acceptedAt,
     ++count;
 }
 
-void WaitingRoom::leave(Waiting* w) {
+std::unique_ptr<WaitingRoom::Waiting> WaitingRoom::leave(Waiting* w) {
     readiness.remove(w->connection->getSocket());
     (w->older != nullptr ? w->older->newer : oldest) = w->newer;
     (w->newer != nullptr ? w->newer->older : newest) = w->older;
@@ -257,6 +253,7 @@ void WaitingRoom::leave(Waiting* w) {
         std::string name = client->name;
         clients.erase(name);
     }
+    return std::unique_ptr<Waiting>(w);
 }
 
 void WaitingRoom::evictOne() {
@@ -272,17 +269,12 @@ void WaitingRoom::evictOne() {
     Waiting* w = busiest->oldest;
     trace("HTTPListener: the room is full, closed the longest waiting connection of the busiest "
           "client\r\n");
-    leave(w);
-    delete w->connection;
-    delete w;
+    leave(w); // and closes its connection, unanswered
 }
 
 void WaitingRoom::releaseAll(std::vector<Arrival>& out) {
     while (oldest != nullptr) {
-        Waiting* w = oldest;
-        leave(w);
-        out.push_back(Arrival{w->connection, w->acceptedAt, w->settings});
-        delete w;
+        depart(oldest, out);
     }
 }
 

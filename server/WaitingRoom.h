@@ -15,7 +15,7 @@ namespace ZARN {
 // A connection taken whose request is to be answered now: its head is complete (or its client
 // closed, or the head outgrew the read-ahead, or its time is up).
 struct Arrival {
-    SocketStream* connection;                           // owned by whoever holds the arrival
+    std::unique_ptr<SocketStream> connection;
     uint64_t acceptedAt;                                // on monotonicMilliseconds' clock
     std::shared_ptr<const ConnectionSettings> settings; // the owner's, as at the accept
 };
@@ -39,9 +39,9 @@ public:
 
     // One wait on the listening sockets and the waiting connections: accepts what waits (as
     // long as fewer than capacity wait with those outside), reads what came, and appends what is
-    // to be answered now to ready. outside: how many that left still wait for a handler. False
-    // once raised. Throws InvalidSocketException when a listening socket broke.
-    bool wait(std::vector<Arrival>& ready, int outside);
+    // to be answered now to ready. outside: how many that left still wait for a handler.
+    // Returns at once once raised. Throws InvalidSocketException when a listening socket broke.
+    void wait(std::vector<Arrival>& ready, int outside);
     // Ends every wait, at once and for good; from any thread.
     void raise() { readiness.raise(); }
     // Hands out every connection still waiting, oldest first.
@@ -64,8 +64,9 @@ public:
 
 private:
     struct Client;
+    // Owned by the room's lists from enter until leave hands it back.
     struct Waiting {
-        SocketStream* connection;
+        std::unique_ptr<SocketStream> connection;
         uint64_t acceptedAt;
         Client* client;
         Waiting* older = nullptr; // in the room, by accept
@@ -82,13 +83,16 @@ private:
     };
 
     void acceptFrom(SocketStream& listening, std::vector<Arrival>& ready, int outside);
-    // Takes in what came on w's connection; true when it is to be answered now (w then left).
-    bool readInto(Waiting* w, std::vector<Arrival>& ready);
+    // Takes in what came on w's connection; when it is to be answered now, w departs.
+    void readInto(Waiting* w, std::vector<Arrival>& ready);
+    // Takes w out of the room and hands it to ready as an arrival.
+    void depart(Waiting* w, std::vector<Arrival>& ready);
     // Whether a connection that took in came bytes (as takeMoreInput answers) is due now.
     bool dueNow(SocketStream& connection, int came) const;
-    void enter(SocketStream* connection, uint64_t acceptedAt,
+    void enter(std::unique_ptr<SocketStream> connection, uint64_t acceptedAt,
                std::shared_ptr<const ConnectionSettings> settings);
-    void leave(Waiting* w);
+    // Takes w out of the wait and the lists; w's owner then is the caller.
+    std::unique_ptr<Waiting> leave(Waiting* w);
     void evictOne();
     void setListening(bool on);
 

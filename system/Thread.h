@@ -15,11 +15,6 @@ class Thread : public Object {
 public:
     // Throws InvalidHandleException "Failed to create a thread" with the system's error code.
     explicit Thread(unsigned stackSize = 0);
-    // The tag of an object whose run its creator calls on a thread it already has.
-    struct CallingThread {};
-    // Makes no thread: run is called by the creator, on its own thread; start answers all bits
-    // set and wait true, and getThreadHandle the null handle. Never fails.
-    explicit Thread(CallingThread);
     ~Thread() override;
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;

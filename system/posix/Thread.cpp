@@ -167,8 +167,6 @@ Thread::Thread(unsigned stackSize) : handle(new ThreadState(this)) {
     // pthread_t is opaque: threadId keeps 0 here.
 }
 
-Thread::Thread(CallingThread) : handle(nullptr) {}
-
 Thread::~Thread() {
     if (handle == nullptr) {
         return;

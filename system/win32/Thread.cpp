@@ -34,8 +34,6 @@ Thread::Thread(unsigned stackSize) : handle(nullptr) {
     threadId = id;
 }
 
-Thread::Thread(CallingThread) : handle(nullptr) {}
-
 Thread::~Thread() {
     if (handle != nullptr) {
         CloseHandle(handle);
