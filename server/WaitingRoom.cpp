@@ -16,7 +16,7 @@ namespace {
 
 // The key of a listening socket in the wait: its index, as a pointer no connection has.
 void* listeningKey(int index) {
-    static char marks[2];
+    static char marks[WaitingRoom::mostListening];
     return &marks[index];
 }
 
@@ -28,7 +28,7 @@ WaitingRoom::WaitingRoom(SocketStream* const* sockets, int socketCount, int room
       headTimeout(
           static_cast<uint64_t>(owner->connectionSettings().limits.headTimeoutMilliseconds)),
       maxHeadLines(owner->connectionSettings().limits.maxHeadLines) {
-    for (int i = 0; i < socketCount && i < 2; ++i) {
+    for (int i = 0; i < socketCount && i < mostListening; ++i) {
         listening[i] = sockets[i];
         if (!readiness.add(sockets[i]->getSocket(), listeningKey(i))) {
             throw InvalidSocketException("Failed to create a socket", lastSocketError());
@@ -122,6 +122,9 @@ void WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return;
     }
+    // The waiting connections' reports first: a newcomer may close one of them to make room,
+    // and a report of it taken after that would name a connection that is gone.
+    bool accepting[mostListening] = {};
     for (int i = 0; i < found; ++i) {
         int socket = -1;
         for (int j = 0; j < listeningCount; ++j) {
@@ -130,9 +133,14 @@ void WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
             }
         }
         if (socket >= 0) {
-            acceptFrom(*listening[socket], ready, outside);
+            accepting[socket] = true;
         } else {
             readInto(static_cast<Waiting*>(keys[i]), ready);
+        }
+    }
+    for (int j = 0; j < listeningCount; ++j) {
+        if (accepting[j]) {
+            acceptFrom(*listening[j], ready, outside);
         }
     }
     now = monotonicMilliseconds();

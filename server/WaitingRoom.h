@@ -29,8 +29,10 @@ struct Arrival {
 // at a time uses a room, but raise.
 class WaitingRoom {
 public:
-    // listening: count sockets, non-blocking, which outlive the room. owner gives each
-    // connection its settings as it is accepted.
+    static constexpr int mostListening = 2; // an IPv4 and an IPv6 socket
+
+    // listening: count sockets (at most mostListening), non-blocking, which outlive the room.
+    // owner gives each connection its settings as it is accepted.
     WaitingRoom(SocketStream* const* listening, int count, int capacity,
                 std::shared_ptr<ContextLink> owner);
     ~WaitingRoom();
@@ -96,7 +98,7 @@ private:
     void evictOne();
     void setListening(bool on);
 
-    SocketStream* listening[2] = {};
+    SocketStream* listening[mostListening] = {};
     const int listeningCount;
     const int capacity;
     const std::shared_ptr<ContextLink> owner;

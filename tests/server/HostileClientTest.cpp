@@ -2,10 +2,13 @@
 // stays up, serves everyone else, and its log stays one record a line.
 #include "ServerFixture.h"
 
+#include "server/WaitingRoom.h"
 #include "system/Clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace ZARN;
 using namespace ZARN::test;
@@ -166,6 +169,41 @@ TEST_F(ServerFixture, AFullListenerClosesTheLongestWaitingConnectionOfTheBusiest
 
 // A download manager or a benchmark may open many connections at once: the share does not
 // keep them from handlers that nobody else needs.
+// A newcomer that fills the room closes the connection that waited longest, even one whose
+// own report came in the same wait: that report is taken before, never after it is gone.
+TEST(WaitingRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
+    TestContext context(0, ".");
+    SocketStream listener;
+    ASSERT_EQ(listener.bind(InetAddress(0, 0x7F000001)), 0);
+    ASSERT_EQ(listener.listen(8), 0);
+    listener.setNonBlocking(true);
+    const uint16_t port = listener.getLocalPort();
+    SocketStream* sockets[] = {&listener};
+    WaitingRoom room(sockets, 1, 2, context.getLink());
+    std::vector<Arrival> ready;
+    auto waitUntilWaiting = [&](int count) {
+        for (int i = 0; i < 20 && room.waitingCount() < count; ++i) {
+            room.wait(ready, 0);
+        }
+        return room.waitingCount() == count;
+    };
+    TestClient oldest(port);
+    ASSERT_TRUE(waitUntilWaiting(1));
+    TestClient second(port);
+    ASSERT_TRUE(waitUntilWaiting(2));
+    // The newcomer first, then bytes from the oldest: both are there at the next wait.
+    TestClient newcomer(port);
+    ASSERT_TRUE(oldest.send("GET / HTTP/1.0\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    room.wait(ready, 0);
+    EXPECT_EQ(room.waitingCount(), 2);
+    EXPECT_TRUE(ready.empty());
+    EXPECT_TRUE(oldest.closedByServer(2000)) << "the oldest made room";
+    EXPECT_EQ(second.receive(1, 100), "") << "the second still waits";
+    room.releaseAll(ready);
+    EXPECT_EQ(ready.size(), 2u);
+}
+
 TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) {
     ServerLimits limits;
     limits.maxHandlers = 8;
