@@ -2,6 +2,7 @@
 // stays up, serves everyone else, and its log stays one record a line.
 #include "ServerFixture.h"
 
+#include "net/SocketLibrary.h"
 #include "server/WaitingRoom.h"
 #include "system/Clock.h"
 
@@ -172,14 +173,15 @@ TEST_F(ServerFixture, AFullListenerClosesTheLongestWaitingConnectionOfTheBusiest
 // A newcomer that fills the room closes the connection that waited longest, even one whose
 // own report came in the same wait: that report is taken before, never after it is gone.
 TEST(WaitingRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
+    SocketLibrary sockets; // no listener here starts it
     TestContext context(0, ".");
     SocketStream listener;
     ASSERT_EQ(listener.bind(InetAddress(0, 0x7F000001)), 0);
     ASSERT_EQ(listener.listen(8), 0);
     listener.setNonBlocking(true);
     const uint16_t port = listener.getLocalPort();
-    SocketStream* sockets[] = {&listener};
-    WaitingRoom room(sockets, 1, 2, context.getLink());
+    SocketStream* listening[] = {&listener};
+    WaitingRoom room(listening, 1, 2, context.getLink());
     std::vector<Arrival> ready;
     auto waitUntilWaiting = [&](int count) {
         for (int i = 0; i < 20 && room.waitingCount() < count; ++i) {
