@@ -3,8 +3,8 @@
 # what is installed first and installs only what is missing; when nothing is, it says so in one
 # line and runs neither apt-get nor npm. Runs apt-get as root, or through sudo when not root.
 # Usage: install-deps.sh [--run]
-#   --run: only what make run builds and runs (the native compiler, CMake, ninja, make): no
-#   Wine, mingw-w64, i386 architecture, test libraries, browser or npm.
+#   --run: only what make run builds and runs (the native compiler, CMake, ninja, make, pkg-config,
+#   the QR code and zlib libraries): no Wine, mingw-w64, i386 architecture, test libraries, browser or npm.
 set -euo pipefail
 
 mode=all
