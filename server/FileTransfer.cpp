@@ -31,10 +31,12 @@ void ProgressPace::pass(uint64_t sent, uint64_t now) {
 }
 
 FileTransfer::FileTransfer(SocketStream& stream, File& file, uint64_t stallMilliseconds)
-    : stream(stream), file(&file), source(nullptr), stall(stallMilliseconds) {}
+    : stream(stream), file(&file), source(nullptr), stall(stallMilliseconds), chunk(transferChunk) {
+}
 
 FileTransfer::FileTransfer(SocketStream& stream, ByteSource& source, uint64_t stallMilliseconds)
-    : stream(stream), file(nullptr), source(&source), stall(stallMilliseconds) {}
+    : stream(stream), file(nullptr), source(&source), stall(stallMilliseconds), chunk(sourceChunk) {
+}
 
 // The head goes out together with the first piece of the file, so that a small file costs one
 // segment.
@@ -49,12 +51,12 @@ uint64_t FileTransfer::send(const char* head, int headLength, uint64_t first, ui
             trace("File seek failed.\r\n");
             return 0;
         }
-        buffer.reset(new char[static_cast<std::size_t>(headLength) + transferChunk]);
+        buffer.reset(new char[static_cast<std::size_t>(headLength) + chunk]);
         std::memcpy(buffer.get(), head, static_cast<std::size_t>(headLength));
     }
     int pending = headLength; // head bytes still to go in front of the next piece
     stream.setNonBlocking(true);
-    if (length > (direct ? directChunk : transferChunk)) {
+    if (length > (direct ? static_cast<uint64_t>(directChunk) : static_cast<uint64_t>(chunk))) {
         // More than one piece: the last, short one must not wait for the acknowledgement of
         // the one before. And a transfer that long is no moment's work: what must not wait
         // for it (the lead of the accepting threads) goes now, as before a wait.
@@ -189,7 +191,7 @@ bool FileTransfer::sendDirect(const char* head, int& pending, uint64_t& total, u
 // One piece read into buffer, behind the head bytes still pending, and sent whole; the send's
 // own limit is the stall limit in whole seconds, at least one.
 bool FileTransfer::sendBuffered(char* buffer, int& pending, uint64_t& total, uint64_t left) {
-    uint32_t count = left < transferChunk ? static_cast<uint32_t>(left) : transferChunk;
+    uint32_t count = left < static_cast<uint64_t>(chunk) ? static_cast<uint32_t>(left) : chunk;
     uint32_t read = 0;
     if (file != nullptr) {
         file->read(buffer + pending, count, &read);

@@ -58,6 +58,9 @@ class FileTransfer {
 public:
     // The most read into memory and sent at once where the system cannot send from its cache.
     static constexpr int transferChunk = 65536;
+    // The same for a source, whose own work per byte (a zip's checksum) pays for fewer, larger
+    // steps; one such buffer per transfer of a source.
+    static constexpr int sourceChunk = 262144;
     // Where the system sends files from its cache, the most offered to one call.
     static constexpr std::size_t directChunk = 4 << 20;
     // What a client may send during a transfer and have read (and dropped); beyond it, the
@@ -100,6 +103,7 @@ private:
     File* file;         // null for a source
     ByteSource* source; // null for a file
     const uint64_t stall;
+    const int chunk; // what one buffered step reads and sends at most
     const char* start = nullptr;
     uint32_t startLength = 0;
     ProgressSink* progress = nullptr;
