@@ -33,6 +33,8 @@ fuzz_pkgs=(clang libclang-rt-14-dev)
 # The format check and clang-tidy: the repository's .clang-format and .clang-tidy.
 format_pkgs=(clang-format clang-tidy)
 extra_pkgs=(curl x11-apps imagemagick iproute2)
+# tidy checks the listing pages as HTML5.
+extra_pkgs+=(tidy)
 # zbarimg reads back the QR codes the programs draw; dpkg-source unpacks the library's source
 # for the Windows builds (scripts/qrcodegen-source.sh).
 extra_pkgs+=(zbar-tools dpkg-dev)
