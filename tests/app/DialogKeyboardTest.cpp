@@ -3,10 +3,13 @@
 #include "SettingDialogTest.h"
 
 #include "DroppedFiles.h"
+#include "ListViewReader.h"
 #include "RegistryValues.h"
 #include "Wait.h"
 #include "WindowSearch.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,100 @@ TEST_F(SettingDialog, EscapeAndItsMnemonicCloseTheAddressesDialog) {
     }
 }
 
+namespace {
+
+bool putOnClipboard(const std::wstring& text) {
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory == nullptr) {
+        return false;
+    }
+    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!put) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    return put;
+}
+
+// The clipboard's text as UTF-16; "(clipboard busy)" while another program has it open.
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) {
+        return L"(clipboard busy)";
+    }
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = locked;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The URL of the list's row (a row is "URL  (adapter)"), asked for in UTF-16.
+std::wstring urlInRow(HWND list, WPARAM row) {
+    wchar_t text[512] = L"";
+    SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text));
+    const std::wstring whole = text;
+    return whole.substr(0, whole.find(L"  ("));
+}
+
+} // namespace
+
+// Enter on the focused Copy copies the selected URL and leaves the dialog open; on Close it
+// closes the dialog.
+TEST_F(SettingDialog, EnterPressesTheFocusedButtonOfTheAddressesDialog) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    struct Case {
+        const char* button;
+        bool closes;
+    };
+    const Case cases[] = {{"&Copy", false}, {"C&lose", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(postCommand(window, addressesCommand));
+        HWND addresses = waitForWindow("Addresses");
+        ASSERT_NE(addresses, nullptr);
+        HWND list = findChild(addresses, {0, "ListBox"});
+        HWND button = findChild(addresses, {0, "Button", c.button});
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(button, nullptr);
+        // The last row, so that what is copied is the selection and not the first URL; Copy
+        // reads the list's selection when pressed.
+        const LRESULT rows = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        ASSERT_GT(rows, 0);
+        const WPARAM row = static_cast<WPARAM>(rows - 1);
+        ASSERT_NE(SendMessageW(list, LB_SETCURSEL, row, 0), LB_ERR);
+        const std::wstring url = urlInRow(list, row);
+        ASSERT_FALSE(url.empty());
+        ASSERT_TRUE(putOnClipboard(L"before"));
+        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == addresses; }, timeoutMs));
+        PostMessageW(addresses, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+        ASSERT_TRUE(focusComesTo(button));
+        ASSERT_TRUE(typeKey(addresses, WM_KEYDOWN, VK_RETURN));
+        if (c.closes) {
+            EXPECT_TRUE(waitForNoTopLevelWindow(
+                {program.getProcessId(), nullptr, "Addresses", true}, timeoutMs));
+        } else {
+            waitUntil([&] { return clipboardText() == url; }, timeoutMs);
+            EXPECT_EQ(clipboardText(), url);
+            // The key has been handled once the program answers a message sent after it.
+            EXPECT_TRUE(SendMessageTimeoutW(addresses, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
+                                            nullptr) != 0);
+            EXPECT_TRUE(IsWindowVisible(addresses)) << "Copy leaves the dialog open";
+        }
+    }
+}
+
 TEST_F(SettingDialog, AFolderDroppedOnTheWindowOpensTheDialogWithIt) {
     ASSERT_NO_FATAL_FAILURE(start());
     const std::string other = makeFolder("dropped");
@@ -286,50 +383,113 @@ std::string describeChildren(HWND window) {
     return text;
 }
 
+// A Browse button of the settings dialog and how its picker is answered.
+struct BrowseCase {
+    const char* button;
+    char letter;         // its mnemonic
+    std::string offered; // the picker's name field at first
+    std::string typed;   // into it
+    std::string result;  // what the dialog's field then holds
+    bool root;           // the root's field, else the log file's
+};
+
+std::vector<BrowseCase> browseCases(const std::string& picked) {
+    return {
+        {"&Browse...", 'b', "", picked, picked, true},
+        {"Bro&wse...", 'w', "ZarnWebServer.log", picked + "\\server.log", picked + "\\server.log",
+         false},
+    };
+}
+
+// The picker a Browse button opened over the dialog, waited for.
+void waitForPicker(DWORD processId, HWND dialog, HWND& picker) {
+    picker = waitForOtherWindow(processId, {dialogCaption, "ZarnWebServer", ""});
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(GetWindow(picker, GW_OWNER), dialog) << windowText(picker);
+}
+
+// Checks what the picker's name field offers, types the case's text into it and presses OK.
+void answerPicker(HWND picker, const BrowseCase& c) {
+    HWND nameField = nullptr;
+    for (HWND edit : findChildren(picker, {0, "Edit"})) {
+        if (IsWindowVisible(edit)) {
+            nameField = edit;
+            break;
+        }
+    }
+    ASSERT_NE(nameField, nullptr) << describeChildren(picker);
+    EXPECT_EQ(windowText(nameField), c.offered);
+    ASSERT_TRUE(setWindowText(nameField, c.typed));
+    ASSERT_TRUE(postClick(GetDlgItem(picker, IDOK))) << describeChildren(picker);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs))
+        << describeChildren(picker);
+}
+
 } // namespace
 
+// Each Browse button, clicked or pressed with its mnemonic, opens its picker.
 TEST_F(SettingDialog, BrowseFillsTheFieldWithWhatThePickerChose) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const std::string other = makeFolder("picked");
-    struct Case {
-        const char* button;
-        std::string offered; // the picker's name field at first
-        std::string typed;   // into it
-        std::string result;  // what the dialog's field then holds
-        bool root;
-    };
-    const Case cases[] = {
-        {"&Browse...", "", other, other, true},
-        {"Bro&wse...", "ZarnWebServer.log", other + "\\server.log", other + "\\server.log", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.button);
-        ASSERT_NO_FATAL_FAILURE(open());
-        HWND browse = findChild(dialog, {0, "Button", c.button});
-        ASSERT_NE(browse, nullptr);
-        ASSERT_TRUE(postClick(browse));
-        HWND picker =
-            waitForOtherWindow(program.getProcessId(), {dialogCaption, "ZarnWebServer", ""});
-        ASSERT_NE(picker, nullptr);
-        ASSERT_EQ(GetWindow(picker, GW_OWNER), dialog) << windowText(picker);
-        HWND nameField = nullptr;
-        for (HWND edit : findChildren(picker, {0, "Edit"})) {
-            if (IsWindowVisible(edit)) {
-                nameField = edit;
-                break;
+    const std::vector<BrowseCase> cases = browseCases(makeFolder("picked"));
+    for (bool mnemonic : {false, true}) {
+        for (const BrowseCase& c : cases) {
+            SCOPED_TRACE(mnemonic ? std::string("Alt+") + c.letter : std::string(c.button));
+            ASSERT_NO_FATAL_FAILURE(open());
+            if (mnemonic) {
+                ASSERT_TRUE(typeAlt(dialog, c.letter));
+            } else {
+                HWND browse = findChild(dialog, {0, "Button", c.button});
+                ASSERT_NE(browse, nullptr);
+                ASSERT_TRUE(postClick(browse));
             }
+            HWND picker = nullptr;
+            ASSERT_NO_FATAL_FAILURE(waitForPicker(program.getProcessId(), dialog, picker));
+            ASSERT_NO_FATAL_FAILURE(answerPicker(picker, c));
+            HWND field = c.root ? rootField : logField;
+            EXPECT_TRUE(waitUntil([&] { return windowText(field) == c.result; }, timeoutMs))
+                << windowText(field);
+            ASSERT_TRUE(clickButton(cancel));
+            ASSERT_TRUE(dialogHidden());
         }
-        ASSERT_NE(nameField, nullptr) << describeChildren(picker);
-        EXPECT_EQ(windowText(nameField), c.offered);
-        ASSERT_TRUE(setWindowText(nameField, c.typed));
-        ASSERT_TRUE(postClick(GetDlgItem(picker, IDOK))) << describeChildren(picker);
-        EXPECT_TRUE(
-            waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs))
-            << describeChildren(picker);
-        HWND field = c.root ? rootField : logField;
-        EXPECT_TRUE(waitUntil([&] { return windowText(field) == c.result; }, timeoutMs))
-            << windowText(field);
-        ASSERT_TRUE(clickButton(cancel));
-        ASSERT_TRUE(dialogHidden());
     }
+}
+
+// The picker shows no path: it is known by what it lists, the folders (not the files) of the
+// folder it is in.
+TEST_F(SettingDialog, TheFolderPickerStartsInTheStoredRoot) {
+    const std::string marker = "the picker starts here";
+    ASSERT_TRUE(CreateDirectoryA((documentRoot + "\\" + marker).c_str(), nullptr));
+    const std::vector<std::string> expected = {"sub", marker};
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(windowText(rootField), documentRoot);
+    HWND browse = findChild(dialog, {0, "Button", "&Browse..."});
+    ASSERT_NE(browse, nullptr);
+    ASSERT_TRUE(postClick(browse));
+    HWND picker = nullptr;
+    ASSERT_NO_FATAL_FAILURE(waitForPicker(program.getProcessId(), dialog, picker));
+    HWND folders = findChild(picker, {0, "SysListView32"});
+    ASSERT_NE(folders, nullptr) << describeChildren(picker);
+    std::vector<std::string> listed;
+    waitUntil(
+        [&] {
+            std::vector<std::vector<std::string>> rows;
+            listed.clear();
+            if (!ListViewReader(folders).getRows(1, rows)) {
+                return false;
+            }
+            for (const std::vector<std::string>& row : rows) {
+                listed.push_back(row[0]);
+            }
+            std::sort(listed.begin(), listed.end());
+            return listed == expected;
+        },
+        timeoutMs);
+    EXPECT_EQ(listed, expected);
+    ASSERT_TRUE(postClick(GetDlgItem(picker, IDCANCEL)));
+    EXPECT_TRUE(
+        waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs));
+    EXPECT_EQ(windowText(rootField), documentRoot) << "a cancelled picker changes nothing";
+    ASSERT_TRUE(clickButton(cancel));
+    ASSERT_TRUE(dialogHidden());
 }
