@@ -286,16 +286,26 @@ TEST_F(SettingDialog, EnterPressesTheFocusedButtonOfTheAddressesDialog) {
         ASSERT_NE(SendMessageW(list, LB_SETCURSEL, row, 0), LB_ERR);
         const std::wstring url = urlInRow(list, row);
         ASSERT_FALSE(url.empty());
-        ASSERT_TRUE(putOnClipboard(L"before"));
-        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == addresses; }, timeoutMs));
-        PostMessageW(addresses, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
-        ASSERT_TRUE(focusComesTo(button));
-        ASSERT_TRUE(typeKey(addresses, WM_KEYDOWN, VK_RETURN));
+        // The clipboard is the display's, shared with the other suites' programs: a copy that
+        // finds neither text there was overwritten by one of them, and is made again.
+        bool copied = false;
+        for (int attempt = 0; attempt < 3 && !copied; ++attempt) {
+            ASSERT_TRUE(putOnClipboard(L"before"));
+            ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == addresses; }, timeoutMs));
+            PostMessageW(addresses, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+            ASSERT_TRUE(focusComesTo(button));
+            ASSERT_TRUE(typeKey(addresses, WM_KEYDOWN, VK_RETURN));
+            if (c.closes) {
+                break;
+            }
+            waitUntil([&] { return clipboardText() != L"before"; }, timeoutMs);
+            const std::wstring found = clipboardText();
+            copied = found == url || found == L"before";
+        }
         if (c.closes) {
             EXPECT_TRUE(waitForNoTopLevelWindow(
                 {program.getProcessId(), nullptr, "Addresses", true}, timeoutMs));
         } else {
-            waitUntil([&] { return clipboardText() == url; }, timeoutMs);
             EXPECT_EQ(clipboardText(), url);
             // The key has been handled once the program answers a message sent after it.
             EXPECT_TRUE(SendMessageTimeoutW(addresses, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, timeoutMs,
