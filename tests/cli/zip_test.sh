@@ -5,8 +5,8 @@
 # out of the root and a link back up left out, a link to a folder of the share left out (it is
 # there by its own name), a link elsewhere in the root followed once; names with Japanese
 # letters, blanks, '#' and '%'. curl -C - resumes a cut download to the same bytes; a file that
-# grows during the download ends it short, logged as aborted. With --large (native only): a
-# sparse 5 GiB file and a folder of 70000 empty files, both ZIP64.
+# grows during the download ends it short, logged as aborted. With --large: a sparse 5 GiB
+# file and a folder of 70000 empty files, both ZIP64.
 # Usage: zip_test.sh [--wine <wine-run.sh>] [--large] <zarnwebserver>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
