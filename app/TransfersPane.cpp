@@ -337,14 +337,14 @@ void TransfersPane::drawProgress(HDC dc, int item, const RECT& cell) {
     const LONG split = bar.left + MulDiv(bar.right - bar.left, row.percent, 100);
     const RECT filled{bar.left, bar.top, split, bar.bottom};
     const RECT empty{split, bar.top, bar.right, bar.bottom};
-    FillRect(dc, &filled, GetSysColorBrush(row.finished ? COLOR_BTNSHADOW : COLOR_HIGHLIGHT));
+    FillRect(dc, &filled, GetSysColorBrush(row.finished ? COLOR_3DFACE : COLOR_HIGHLIGHT));
     const std::wstring& text = row.texts[progressColumn];
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = GetTextColor(dc);
     const struct {
         const RECT& part;
         int colour;
-    } parts[] = {{filled, COLOR_HIGHLIGHTTEXT},
+    } parts[] = {{filled, row.finished ? COLOR_GRAYTEXT : COLOR_HIGHLIGHTTEXT},
                  {empty, row.finished ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT}};
     for (const auto& part : parts) {
         const int saved = SaveDC(dc);
