@@ -28,6 +28,9 @@ int setNonBlocking(NativeSocket s, bool on);
 // Sends what fits in the socket's buffer now, without waiting for room even on a blocking
 // descriptor, and never raises SIGPIPE.
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags);
+// For sendBytes' flags: the bytes may wait for the socket's next send or its close, which sends
+// them with its FIN in one segment (MSG_MORE); 0 where the system has no such flag.
+extern const int sendHeldForClose;
 // Receive that never waits: with nothing there it fails with a would-block error.
 long receiveBytes(NativeSocket s, void* data, std::size_t length);
 // Accepts the next connection, IPv4 or IPv6, with its address in peer; the new socket is

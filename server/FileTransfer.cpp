@@ -154,8 +154,9 @@ uint64_t FileTransfer::sendKnown(const char* head, int headLength, uint64_t firs
     answer.append(start + first, static_cast<std::size_t>(length));
     stream.setNonBlocking(true);
     const uint64_t seconds = stall < 1000 ? 1 : (stall + 999) / 1000;
-    int sent =
-        stream.send(answer.data(), static_cast<int>(answer.size()), 0, static_cast<int>(seconds));
+    // The whole answer: held for the close, whose FIN it shares a segment with.
+    int sent = stream.send(answer.data(), static_cast<int>(answer.size()), sendHeldForClose,
+                           static_cast<int>(seconds));
     if (sent <= headLength) {
         return 0;
     }

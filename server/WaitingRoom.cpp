@@ -180,12 +180,14 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         }
         uint64_t acceptedAt = monotonicMilliseconds();
         bool entered = false;
+        bool cameWhole = false;
         try {
             auto settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
             connection->setNonBlocking(true);
             if (dueNow(*connection, connection->takeMoreInput())) {
                 // came with its request
                 ready.push_back(Arrival{std::move(connection), acceptedAt, settings});
+                cameWhole = true;
             } else {
                 enter(std::move(connection), acceptedAt, std::move(settings));
                 entered = true;
@@ -198,6 +200,9 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         if (count > (entered ? 1 : 0) &&
             count + outside + static_cast<int>(ready.size()) > capacity) {
             evictOne();
+        }
+        if (cameWhole) {
+            return; // answered first; the socket, still readable, brings the rest at once
         }
     }
 }

@@ -66,6 +66,8 @@ int setNonBlocking(NativeSocket s, bool on) {
     return fcntl(s, F_SETFL, on ? flags | O_NONBLOCK : flags & ~O_NONBLOCK) < 0 ? -1 : 0;
 }
 
+const int sendHeldForClose = MSG_MORE;
+
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
     return ::send(s, data, length, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
 }

@@ -75,6 +75,8 @@ int setNonBlocking(NativeSocket s, bool on) {
     return ::ioctlsocket(s, FIONBIO, &value);
 }
 
+const int sendHeldForClose = 0;
+
 long sendBytes(NativeSocket s, const void* data, std::size_t length, int flags) {
     // Winsock has no per-call MSG_DONTWAIT: a blocking send would wait until every byte fits.
     // The stream waits for room in select itself, so its descriptor may stay non-blocking.
