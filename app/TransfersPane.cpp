@@ -60,14 +60,12 @@ std::wstring percentText(int percent) {
 TransfersPane::TransfersPane(Composite& ownerView, ServerContext& serverContext)
     : owner(ownerView), server(serverContext), taskbar(ownerView.getHandle()),
       dpi(ownerView.getDpi()) {
-    list = new ListView;
     Args args;
     args.set(Names::style, LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL);
-    if (list->create(&owner, "", args) == 0) {
-        delete list;
+    if (list.create(&owner, "", args) == 0) {
         throw InvalidWindowException("Failed to create the transfers list", 0);
     }
-    HWND handle = list->getHandle();
+    HWND handle = list.getHandle();
     const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
     SendMessageW(handle, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     for (int index = 0; index < columnCount; ++index) {
@@ -79,10 +77,10 @@ TransfersPane::TransfersPane(Composite& ownerView, ServerContext& serverContext)
         SendMessageW(handle, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(&column));
     }
-    list->subclass();
-    list->addEventHandler(WM_TIMER, this, &TransfersPane::timer);
-    list->addEventHandler(WM_CONTEXTMENU, this, &TransfersPane::contextMenu);
-    list->addCallback(Names::customDrawCallback, this, &TransfersPane::customDraw);
+    list.subclass();
+    list.addEventHandler(WM_TIMER, this, &TransfersPane::timer);
+    list.addEventHandler(WM_CONTEXTMENU, this, &TransfersPane::contextMenu);
+    list.addCallback(Names::customDrawCallback, this, &TransfersPane::customDraw);
     owner.registerCallback(Names::menuCallback, ID_VIEW_TRANSFERS, this, &TransfersPane::toggle);
     owner.registerCallback(Names::menuCallback, ID_TRANSFER_DISCONNECT, this,
                            &TransfersPane::disconnectSelected);
@@ -93,8 +91,7 @@ TransfersPane::TransfersPane(Composite& ownerView, ServerContext& serverContext)
 }
 
 TransfersPane::~TransfersPane() {
-    KillTimer(list->getHandle(), updateTimer);
-    delete list;
+    KillTimer(list.getHandle(), updateTimer);
 }
 
 int TransfersPane::place(int width, int height) {
@@ -102,12 +99,12 @@ int TransfersPane::place(int width, int height) {
         return 0;
     }
     const int taken = std::max(0, height) * heightPercent / 100;
-    list->reshape(0, 0, width, taken, TRUE);
+    list.reshape(0, 0, width, taken, TRUE);
     return taken;
 }
 
 void TransfersPane::rescale(int newDpi) {
-    HWND handle = list->getHandle();
+    HWND handle = list.getHandle();
     for (int index = 0; index < columnCount; ++index) {
         const int width = static_cast<int>(SendMessageW(handle, LVM_GETCOLUMNWIDTH, index, 0));
         SendMessageW(handle, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(MulDiv(width, newDpi, dpi), 0));
@@ -122,7 +119,7 @@ void TransfersPane::update() {
     const std::vector<TransferTable::Row> now = table.rows(GetTickCount64());
     const OverallProgress overall = overallProgress(now);
     taskbar.show(overall.sent, overall.total);
-    HWND handle = list->getHandle();
+    HWND handle = list.getHandle();
     std::size_t next = 0; // in now
     for (std::size_t index = 0; index < rows.size();) {
         if (next < now.size() && rows[index].id == now[next].id) {
@@ -159,7 +156,7 @@ void TransfersPane::showRow(int index, const TransferTable::Row& row) {
                 : std::wstring(),
         wide(stateText(row.state)),
     };
-    HWND handle = list->getHandle();
+    HWND handle = list.getHandle();
     for (int column = 0; column < columnCount; ++column) {
         std::wstring& current = shownRow.texts[static_cast<std::size_t>(column)];
         const std::wstring& text = texts[static_cast<std::size_t>(column)];
@@ -181,7 +178,7 @@ void TransfersPane::showRow(int index, const TransferTable::Row& row) {
 
 int TransfersPane::selectedIndex() const {
     const auto index = static_cast<int>(
-        SendMessageW(list->getHandle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        SendMessageW(list.getHandle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     return index >= 0 && index < static_cast<int>(rows.size()) ? index : -1;
 }
 
@@ -192,7 +189,7 @@ int TransfersPane::toggle(Action&) {
     if (shown) {
         update();
     }
-    ShowWindow(list->getHandle(), shown ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(list.getHandle(), shown ? SW_SHOWNA : SW_HIDE);
     relayout();
     return 0;
 }
@@ -214,7 +211,7 @@ int TransfersPane::disconnectSelected(Action&) {
 
 LRESULT TransfersPane::timer(Event& event) {
     if (event.getWParam() != updateTimer) {
-        return list->defaultProc(event);
+        return list.defaultProc(event);
     }
     update();
     return 0;
@@ -223,9 +220,9 @@ LRESULT TransfersPane::timer(Event& event) {
 // A right-click on a row, or the context-menu key or Shift+F10 (lParam -1) on the selected row;
 // the menu's command comes back to the owner as ID_TRANSFER_DISCONNECT.
 LRESULT TransfersPane::contextMenu(Event& event) {
-    HWND handle = list->getHandle();
+    HWND handle = list.getHandle();
     if (reinterpret_cast<HWND>(event.getWParam()) != handle) {
-        return list->defaultProc(event); // the header's
+        return list.defaultProc(event); // the header's
     }
     POINT at{static_cast<short>(LOWORD(event.getLParam())),
              static_cast<short>(HIWORD(event.getLParam()))};
@@ -276,7 +273,7 @@ LRESULT TransfersPane::taskbarButtonCreated(Event&) {
 // for it would be the ordinary text's.
 void TransfersPane::greyRow(NMLVCUSTOMDRAW& draw) const {
     if ((draw.nmcd.uItemState & CDIS_SELECTED) != 0) {
-        if (GetFocus() == list->getHandle()) {
+        if (GetFocus() == list.getHandle()) {
             return;
         }
         draw.nmcd.uItemState &= ~static_cast<UINT>(CDIS_SELECTED);
@@ -316,7 +313,7 @@ int TransfersPane::customDraw(Action& action) {
     RECT cell{};
     cell.top = progressColumn;
     cell.left = LVIR_BOUNDS;
-    SendMessageW(list->getHandle(), LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell));
+    SendMessageW(list.getHandle(), LVM_GETSUBITEMRECT, item, reinterpret_cast<LPARAM>(&cell));
     drawProgress(draw->nmcd.hdc, item, cell);
     action.setResult(CDRF_SKIPDEFAULT);
     return 0;

@@ -2,6 +2,7 @@
 #include "TaskbarProgress.h"
 #include "TransferTable.h"
 #include "core/Object.h"
+#include "gui/ListView.h"
 
 #include <windows.h>
 
@@ -17,7 +18,6 @@ namespace ZARN {
 class Action;
 class Composite;
 class Event;
-class ListView;
 class ServerContext;
 
 // The main window's view of transfers: a report list at the top of its client area, one row
@@ -73,7 +73,7 @@ private:
 
     Composite& owner;
     ServerContext& server;
-    ListView* list = nullptr;
+    ListView list;
     TransferTable table;
     TaskbarProgress taskbar;
     std::vector<ShownRow> rows;

@@ -12,14 +12,9 @@ namespace {
 
 constexpr int vectorSize = 100;
 
-ZARN::CommandLine* commandLine = nullptr;
 char moduleName[260];
 char* argumentVector[vectorSize];
 int argumentCount = 0;
-
-void destroyCommandLine() {
-    delete commandLine;
-}
 
 void runMainWindow(int count, char** vector) {
     ZARN::Application application("ZarnWebServer", count, vector);
@@ -36,13 +31,11 @@ void runMainWindow(int count, char** vector) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR text, int showCommand) {
     ZARN::Application::startup(instance, previous, text, showCommand);
-    if (commandLine == nullptr) {
-        commandLine = new ZARN::CommandLine(text);
-        atexit(destroyCommandLine);
-    }
+    // The arguments point into it: it outlives the window.
+    ZARN::CommandLine commandLine(text);
     GetModuleFileNameA(instance, moduleName, sizeof moduleName);
     argumentVector[argumentCount++] = moduleName;
-    argumentCount += commandLine->split(argumentVector + argumentCount, vectorSize - argumentCount);
+    argumentCount += commandLine.split(argumentVector + argumentCount, vectorSize - argumentCount);
     runMainWindow(argumentCount, argumentVector);
     return 1;
 }

@@ -26,19 +26,18 @@ void ConsoleContext::appendLog(const char* text) {
         escaped = escapeForConsole(shown, std::strlen(shown));
         shown = escaped.getContents();
     }
-    std::lock_guard<std::mutex> guard(logLock);
-    const std::size_t length = std::strlen(shown);
-    writeWhole(log, shown, length);
-    // Under the same lock, so that the file holds the texts in the stream's order.
-    if (logFile != nullptr && logFile->append(shown, length) == LogFile::Result::firstFailure) {
-        const std::string notice = "Log file cannot be written: " + logFile->getPath() + "\r\n";
+    sink.append(shown, std::strlen(shown));
+}
+
+void ConsoleContext::write(const char* text, std::size_t length, const std::string& notice) {
+    writeWhole(log, text, length);
+    if (!notice.empty()) {
         writeWhole(log, notice.data(), notice.size());
     }
 }
 
-void ConsoleContext::setLogFile(LogFile* file) {
-    std::lock_guard<std::mutex> guard(logLock);
-    logFile = file;
+void ConsoleContext::setLogFile(std::unique_ptr<LogFile> file) {
+    sink.setFile(std::move(file));
 }
 
 void ConsoleContext::transferStarted(const TransferStart& start) {

@@ -1,16 +1,14 @@
 #pragma once
 #include "core/String.h"
+#include "server/LogSink.h"
 #include "server/ServerContext.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
-
-namespace ZARN {
-class LogFile;
-}
 
 namespace ZARN {
 
@@ -18,7 +16,7 @@ namespace ZARN {
 // each text with one write of its own, past the stream's buffer, with control characters that a
 // client may have sent shown as \xHH (escapeForConsole) so that no client can drive the user's
 // terminal.
-class ConsoleContext : public ServerContext {
+class ConsoleContext : public ServerContext, private LogOutput {
 public:
     // listing: whether folders without an index.html are listed; localOnly: whether only this
     // computer may connect.
@@ -32,11 +30,9 @@ public:
     bool listFolders() const override { return listing; }
     bool localOnly() const override { return local; }
     void appendLog(const char* text) override;
-    // Every text written to the stream from now on is also appended to file (not owned, which
-    // must outlive this object); null for none. Set it before a listener starts. The first
-    // text the file fails to take after a success adds "Log file cannot be written: <path>\r\n"
-    // to the stream.
-    void setLogFile(LogFile* file);
+    // Every text written to the stream from now on is also appended to file; null for none
+    // (LogSink). Set it before a listener starts.
+    void setLogFile(std::unique_ptr<LogFile> file);
     // Whether transfers begun later are told of; the program then keeps how far each running
     // one has got, as a window that shows them would, and shows nothing of it. Off at first.
     void setTransferNotices(bool on) { listening = on; }
@@ -47,14 +43,14 @@ public:
 
 private:
     static bool mayNeedEscapes(const char* text);
+    void write(const char* text, std::size_t length, const std::string& notice) override;
 
     const uint16_t portNumber;
     const String root;
     const bool listing;
     const bool local;
     std::FILE* const log;
-    std::mutex logLock;
-    LogFile* logFile = nullptr;
+    LogSink sink{*this};
     std::atomic<bool> listening{false};
     std::mutex transfersLock;
     std::unordered_map<uint64_t, uint64_t> running; // bytes sent by transfer id

@@ -169,13 +169,11 @@ void showQRCode(const std::string& url) {
 int serve(uint16_t port, const char* root, bool listing, bool localOnly, const char* logPath,
           bool qr) {
     SocketLibrary sockets;
-    // Declared first, so that it is flushed and closed after the last handler has logged.
-    std::unique_ptr<LogFile> logFile;
-    if (*logPath != '\0') {
-        logFile = std::make_unique<LogFile>(logPath);
-    }
     auto context = std::make_unique<ConsoleContext>(port, root, listing, stdout, localOnly);
-    context->setLogFile(logFile.get());
+    // The context closes it after the last handler has logged.
+    if (*logPath != '\0') {
+        context->setLogFile(std::make_unique<LogFile>(logPath));
+    }
     // For measuring what the transfer notices cost: nothing of them is shown.
     const char* notices = std::getenv("ZARN_TRANSFER_NOTICES");
     context->setTransferNotices(notices != nullptr && std::strcmp(notices, "1") == 0);
