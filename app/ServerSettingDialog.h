@@ -12,8 +12,8 @@
 namespace ZARN {
 
 // The dialog that changes the port, the document root, the log file, whether folders are listed
-// and whether only this computer may connect. The main
-// window fills the fields, shows it, and registers its own applySettings on OK; Cancel hides it.
+// and whether only this computer may connect. The main window fills the fields, shows it, and
+// registers its own applySettings on OK; Cancel hides it.
 class ServerSettingDialog : public PopupView {
 public:
     // Builds the hidden dialog with its children; throws InvalidWindowException when it cannot.

@@ -28,8 +28,8 @@ public:
     // 1 when an accelerator took the message.
     int filterMessage(MSG* message) override;
 
-    // MessageBoxW over this window with the caption and text in UTF-8, restored first when it
-    // is minimised; note the order.
+    // MessageBoxW over this window, restored first when it is minimised; caption and text
+    // (UTF-8) come in the opposite order to MessageBoxW's.
     int showMessage(const char* caption, const char* text, UINT type);
     void restoreGeometry();
     void saveGeometry();

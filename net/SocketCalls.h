@@ -41,9 +41,9 @@ bool canSendFile();
 // Sends headLength bytes of head (none: 0), then up to length bytes of file from offset, which
 // the socket takes straight from the system's file cache (sendfile; an answer of a few KiB is
 // copied, which costs less); the head is held back for the file's first bytes so that they
-// share segments. Never raises SIGPIPE: where the system
-// call has no flag for it, the signal is blocked in the calling thread. Answers the bytes
-// taken, head first, or -1 with the error in lastSocketError(). Only where canSendFile().
+// share segments. Never raises SIGPIPE: where the system call has no flag for it, the signal
+// is blocked in the calling thread. Answers the bytes taken, head first, or -1 with the error
+// in lastSocketError(). Only where canSendFile().
 long sendFileBytes(NativeSocket s, const void* head, std::size_t headLength, NativeFile file,
                    uint64_t offset, std::size_t length);
 // Waits at most microseconds (negative: no limit) until s is readable or writable as asked;

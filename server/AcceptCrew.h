@@ -77,9 +77,8 @@ private:
     // Under lock: a handler for the first due connection that may be answered now, or null.
     std::unique_ptr<HTTPCommunicator> takeDue();
     bool hasDue() const;
-    // Under lock, by a thread that has taken a due connection: when another may be answered
-    // now, one more thread is called for it (an idle one, or a new one), unless one is already
-    // on its way; that one calls the next as it takes its own.
+    // Under lock, by a thread that has taken a due connection: calls one more thread (idle or
+    // new) when another may be answered now, unless one is already on its way.
     void callHelper(const std::shared_ptr<AcceptCrew>& self);
     // Under lock, with the lead held, once ending: every waiting connection gets a thread.
     void drain();

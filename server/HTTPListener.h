@@ -66,8 +66,8 @@ private:
         int error = 0; // the system's code of the failure
     };
 
-    // Opens the listening sockets for port, as the class comment says, and keeps them in
-    // streams; false after logging why not (setupError then holds the system's code).
+    // Opens the listening sockets for port into streams; false after logging why not
+    // (setupError holds the system's code).
     bool openServerSockets(uint16_t port, bool localOnly);
     // An IPv4 socket and an IPv6-only one on the same port, both on the loopback addresses or
     // both on every address: at the port the IPv4 one got when port 0 let the system choose

@@ -13,8 +13,7 @@ namespace ZARN {
 
 namespace {
 
-// Formats into one record (a longer text is cut to 1023 characters) and appends the text. A
-// record that was cut still ends its line when the format ends one.
+// Both owners' logFormat, as ServerContext.h says it.
 template <class Owner> void appendFormatted(Owner& owner, const char* format, va_list arguments) {
     char text[recordSize];
     int length = std::vsnprintf(text, sizeof text, format, arguments);

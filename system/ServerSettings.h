@@ -9,10 +9,9 @@ namespace ZARN {
 
 class Profile;
 
-// The server's persistent settings, the TCP port, the document root, whether folders without
-// an index.html are listed and the file that keeps a copy of the log, read through a profile as the
-// main window reads them at start-up and checked and stored as the settings dialog does on OK.
-// Shared by the GUI program and the headless one.
+// The server's persistent settings (the TCP port, the document root, whether folders without
+// an index.html are listed, the file that keeps a copy of the log): read through a profile,
+// checked and stored. Shared by the GUI program and the headless one.
 class ServerSettings : public Object {
 public:
     static const char* const portSection;        // "ZarnWebServer"
