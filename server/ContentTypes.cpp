@@ -100,8 +100,8 @@ const char* HTTPCommunicator::getContentType(const char* path) {
             }
         }
     }
-    // The substring rule, case-sensitive as it always was, is kept on purpose: peers rely on
-    // the types that names the table does not know have always had.
+    // The original substring rule, case-sensitive, stays for names the table does not know:
+    // peers rely on the types such names have always had.
     for (const ContentType& row : originalTypes) {
         if (std::strstr(path, row.extension) != nullptr) {
             return row.type;
