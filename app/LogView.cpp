@@ -58,19 +58,28 @@ void LogView::append(const char* text) {
 
 // Under the sink's lock: the file holds the records in the order the view shows them. A
 // record of the GUI thread is shown by append itself, after what was queued before it.
-void LogView::write(const char* text, std::size_t length, const std::string& notice) {
+void LogView::write(const char* text, std::size_t length) {
     std::lock_guard<std::mutex> guard(queueLock);
     if (GetCurrentThreadId() == guiThread) {
         ownRecord.before = collectPending();
+        ownRecord.notice.clear();
+        return;
+    }
+    enqueue(std::string(text, length));
+}
+
+void LogView::writeNotice(const std::string& notice) {
+    std::lock_guard<std::mutex> guard(queueLock);
+    if (GetCurrentThreadId() == guiThread) {
         ownRecord.notice = notice;
         return;
     }
-    pending.emplace_back(text, length);
-    pendingLength += length;
-    if (!notice.empty()) {
-        pendingLength += notice.size();
-        pending.push_back(notice);
-    }
+    enqueue(notice);
+}
+
+void LogView::enqueue(std::string text) {
+    pendingLength += text.size();
+    pending.push_back(std::move(text));
     // More than the view holds would only be emptied away again: the oldest texts go first, so
     // the queue stays bounded however fast the clients come, and no worker ever waits.
     while (pendingLength > static_cast<std::size_t>(logLimit) && pending.size() > 1) {

@@ -59,9 +59,12 @@ private:
         std::string notice;
     };
 
-    void write(const char* text, std::size_t length, const std::string& notice) override;
+    void write(const char* text, std::size_t length) override;
+    void writeNotice(const std::string& notice) override;
     LRESULT flush(Event& event);
     LRESULT timer(Event& event);
+    // With queueLock held: queues a text of a server thread, the oldest going past logLimit.
+    void enqueue(std::string text);
     // With queueLock held: the queue as one text; the queue is emptied.
     std::string collectPending();
     void showBatch(const std::string& batch);

@@ -29,11 +29,12 @@ void ConsoleContext::appendLog(const char* text) {
     sink.append(shown, std::strlen(shown));
 }
 
-void ConsoleContext::write(const char* text, std::size_t length, const std::string& notice) {
+void ConsoleContext::write(const char* text, std::size_t length) {
     writeWhole(log, text, length);
-    if (!notice.empty()) {
-        writeWhole(log, notice.data(), notice.size());
-    }
+}
+
+void ConsoleContext::writeNotice(const std::string& notice) {
+    writeWhole(log, notice.data(), notice.size());
 }
 
 void ConsoleContext::setLogFile(std::unique_ptr<LogFile> file) {

@@ -43,7 +43,8 @@ public:
 
 private:
     static bool mayNeedEscapes(const char* text);
-    void write(const char* text, std::size_t length, const std::string& notice) override;
+    void write(const char* text, std::size_t length) override;
+    void writeNotice(const std::string& notice) override;
 
     const uint16_t portNumber;
     const String root;

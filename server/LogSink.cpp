@@ -10,11 +10,10 @@ LogSink::~LogSink() = default;
 
 void LogSink::append(const char* text, std::size_t length) {
     std::lock_guard<std::mutex> guard(lock);
-    std::string notice;
+    output.write(text, length);
     if (file != nullptr && file->append(text, length) == LogFile::Result::firstFailure) {
-        notice = "Log file cannot be written: " + file->getPath() + "\r\n";
+        output.writeNotice("Log file cannot be written: " + file->getPath() + "\r\n");
     }
-    output.write(text, length, notice);
 }
 
 void LogSink::setFile(std::unique_ptr<LogFile> next) {

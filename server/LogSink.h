@@ -12,12 +12,13 @@ class LogFile;
 class LogOutput {
 public:
     virtual ~LogOutput() = default;
-    // One record, then the file's failure notice when it has one for it (else empty); called
-    // under the sink's lock, in the order the file took the records.
-    virtual void write(const char* text, std::size_t length, const std::string& notice) = 0;
+    // One record, before the file takes it; under the sink's lock, in the file's order.
+    virtual void write(const char* text, std::size_t length) = 0;
+    // The file's failure notice, right after the record that the file failed to take.
+    virtual void writeNotice(const std::string& notice) = 0;
 };
 
-// A program's log: each record goes to the log file, when one is set, and then to the output,
+// A program's log: each record goes to the output and then to the log file, when one is set,
 // under one lock, so that both hold the records in one order. The first record the file fails
 // to take after a success is followed on the output (never in the file) by "Log file cannot be
 // written: <path>\r\n". Safe from any thread.

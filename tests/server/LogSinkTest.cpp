@@ -21,10 +21,13 @@ namespace {
 
 // What the sink handed on; written under the sink's lock, read after the writers are done.
 struct RecordingOutput : LogOutput {
-    void write(const char* text, std::size_t length, const std::string& notice) override {
+    void write(const char* text, std::size_t length) override {
         texts.append(text, length);
+        notices.emplace_back();
+    }
+    void writeNotice(const std::string& notice) override {
         texts += notice;
-        notices.push_back(notice);
+        notices.back() = notice;
     }
     std::string texts;
     std::vector<std::string> notices; // one per record, empty for none
