@@ -362,37 +362,6 @@ TEST_F(SettingDialog, AFolderDroppedOnTheWindowOpensTheDialogWithIt) {
 
 namespace {
 
-// A visible top-level window of the process other than those named, waited for.
-HWND waitForOtherWindow(DWORD processId, const std::vector<std::string>& known) {
-    HWND found = nullptr;
-    waitUntil(
-        [&] {
-            for (HWND window : findTopLevelWindows({processId, nullptr, nullptr, true})) {
-                const std::string caption = windowText(window);
-                bool ours = false;
-                for (const std::string& name : known) {
-                    ours = ours || caption == name;
-                }
-                if (!ours) {
-                    found = window;
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return found;
-}
-
-std::string describeChildren(HWND window) {
-    std::string text;
-    for (HWND child : findChildren(window, {})) {
-        text += getClassName(child) + " " + std::to_string(GetDlgCtrlID(child)) + " \"" +
-                windowText(child) + "\"\n";
-    }
-    return text;
-}
-
 // A Browse button of the settings dialog and how its picker is answered.
 struct BrowseCase {
     const char* button;
@@ -409,30 +378,6 @@ std::vector<BrowseCase> browseCases(const std::string& picked) {
         {"Bro&wse...", 'w', "ZarnWebServer.log", picked + "\\server.log", picked + "\\server.log",
          false},
     };
-}
-
-// The picker a Browse button opened over the dialog, waited for.
-void waitForPicker(DWORD processId, HWND dialog, HWND& picker) {
-    picker = waitForOtherWindow(processId, {dialogCaption, "ZarnWebServer", ""});
-    ASSERT_NE(picker, nullptr);
-    ASSERT_EQ(GetWindow(picker, GW_OWNER), dialog) << windowText(picker);
-}
-
-// Checks what the picker's name field offers, types the case's text into it and presses OK.
-void answerPicker(HWND picker, const BrowseCase& c) {
-    HWND nameField = nullptr;
-    for (HWND edit : findChildren(picker, {0, "Edit"})) {
-        if (IsWindowVisible(edit)) {
-            nameField = edit;
-            break;
-        }
-    }
-    ASSERT_NE(nameField, nullptr) << describeChildren(picker);
-    EXPECT_EQ(windowText(nameField), c.offered);
-    ASSERT_TRUE(setWindowText(nameField, c.typed));
-    ASSERT_TRUE(postClick(GetDlgItem(picker, IDOK))) << describeChildren(picker);
-    EXPECT_TRUE(waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs))
-        << describeChildren(picker);
 }
 
 } // namespace
@@ -453,8 +398,8 @@ TEST_F(SettingDialog, BrowseFillsTheFieldWithWhatThePickerChose) {
                 ASSERT_TRUE(postClick(browse));
             }
             HWND picker = nullptr;
-            ASSERT_NO_FATAL_FAILURE(waitForPicker(program.getProcessId(), dialog, picker));
-            ASSERT_NO_FATAL_FAILURE(answerPicker(picker, c));
+            ASSERT_NO_FATAL_FAILURE(waitForPicker(picker));
+            ASSERT_NO_FATAL_FAILURE(answerPicker(picker, widen(c.offered), widen(c.typed)));
             HWND field = c.root ? rootField : logField;
             EXPECT_TRUE(waitUntil([&] { return windowText(field) == c.result; }, timeoutMs))
                 << windowText(field);
@@ -477,7 +422,7 @@ TEST_F(SettingDialog, TheFolderPickerStartsInTheStoredRoot) {
     ASSERT_NE(browse, nullptr);
     ASSERT_TRUE(postClick(browse));
     HWND picker = nullptr;
-    ASSERT_NO_FATAL_FAILURE(waitForPicker(program.getProcessId(), dialog, picker));
+    ASSERT_NO_FATAL_FAILURE(waitForPicker(picker));
     HWND folders = findChild(picker, {0, "SysListView32"});
     ASSERT_NE(folders, nullptr) << describeChildren(picker);
     std::vector<std::string> listed;

@@ -3,6 +3,7 @@
 
 #include "MessageBoxes.h"
 #include "RegistryValues.h"
+#include "Wait.h"
 #include "WindowSearch.h"
 
 #include <string>
@@ -11,6 +12,38 @@
 namespace ZARN::test {
 
 constexpr const char* dialogCaption = "Server Setting";
+
+// Each child of the window as "class id "text"", a line each: what a picker holds, for a failure.
+inline std::string describeChildren(HWND window) {
+    std::string text;
+    for (HWND child : findChildren(window, {})) {
+        text += getClassName(child) + " " + std::to_string(GetDlgCtrlID(child)) + " \"" +
+                windowText(child) + "\"\n";
+    }
+    return text;
+}
+
+// A visible top-level window of the process other than those named, waited for.
+inline HWND waitForOtherWindow(DWORD processId, const std::vector<std::string>& known) {
+    HWND found = nullptr;
+    waitUntil(
+        [&] {
+            for (HWND window : findTopLevelWindows({processId, nullptr, nullptr, true})) {
+                const std::string caption = windowText(window);
+                bool ours = false;
+                for (const std::string& name : known) {
+                    ours = ours || caption == name;
+                }
+                if (!ours) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
 
 // The program with its settings dialog, which a test opens, fills in and confirms.
 class SettingDialog : public ServerProgramTest {
@@ -58,6 +91,31 @@ protected:
         EXPECT_EQ(messageBoxText(box), message);
         ASSERT_TRUE(dismissMessageBox(box));
         EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+
+    // The picker a Browse button opened over the dialog, waited for.
+    void waitForPicker(HWND& picker) const {
+        picker = waitForOtherWindow(program.getProcessId(), {dialogCaption, "ZarnWebServer", ""});
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(GetWindow(picker, GW_OWNER), dialog) << windowText(picker);
+    }
+
+    // Checks what the picker's name field offers, types the text into it and presses OK.
+    static void answerPicker(HWND picker, const std::wstring& offered, const std::wstring& typed) {
+        HWND nameField = nullptr;
+        for (HWND edit : findChildren(picker, {0, "Edit"})) {
+            if (IsWindowVisible(edit)) {
+                nameField = edit;
+                break;
+            }
+        }
+        ASSERT_NE(nameField, nullptr) << describeChildren(picker);
+        EXPECT_EQ(wideWindowText(nameField), offered);
+        ASSERT_TRUE(setWideWindowText(nameField, typed));
+        ASSERT_TRUE(postClick(GetDlgItem(picker, IDOK))) << describeChildren(picker);
+        EXPECT_TRUE(
+            waitUntil([&] { return !IsWindow(picker) || !IsWindowVisible(picker); }, timeoutMs))
+            << describeChildren(picker);
     }
 
     bool dialogHidden() const {

@@ -27,6 +27,13 @@ const struct ServedName {
      "/%E6%97%A5%E6%9C%AC%E8%AA%9E.txt", "nihongo\r\n"},
 };
 
+// A file of a root chosen in the folder picker, and that root's folder name.
+const ServedName chosenName = {"\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB \xC3\xA9.txt",
+                               L"\x30D5\x30A1\x30A4\x30EB \xE9.txt",
+                               "/%E3%83%95%E3%82%A1%E3%82%A4%E3%83%AB%20%C3%A9.txt",
+                               "in the chosen root\r\n"};
+const wchar_t* const chosenRootName = L"\x65E5\x672C\x8A9E Caf\xE9";
+
 // The folder names of the whole-path case: accented and Japanese letters.
 const wchar_t* const rootName = L"Caf\xE9 Fotos \x65E5\x672C\x8A9E";
 const wchar_t* const logFolderName = L"Protokoll \x65E5\x672C\x8A9E";
@@ -125,6 +132,20 @@ protected:
         EXPECT_EQ(response.status, 404);
     }
 
+    // Presses OK and waits for the dialog to close; fails with the text of a refusal's box.
+    void okIsAccepted() {
+        // Posted: a refusal opens its box inside the click.
+        ASSERT_TRUE(postClick(ok));
+        std::vector<HWND> refusals;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                refusals = findTopLevelWindows({program.getProcessId(), "#32770", "Error", true});
+                return !refusals.empty() || !IsWindowVisible(dialog);
+            },
+            timeoutMs));
+        ASSERT_TRUE(refusals.empty()) << "OK was refused: " << messageBoxText(refusals[0]);
+    }
+
     // Waits until the log view holds every line; false, with what it held, when it never did.
     testing::AssertionResult logViewShows(const std::vector<std::wstring>& lines) {
         std::wstring shown;
@@ -198,16 +219,7 @@ TEST_F(UnicodeNames, ARootAndALogFileWithJapaneseAndAccentedLettersWorkEndToEnd)
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(setWideWindowText(rootField, root));
     ASSERT_TRUE(setWideWindowText(logField, logPath));
-    // Posted: a refusal opens its box inside the click.
-    ASSERT_TRUE(postClick(ok));
-    std::vector<HWND> refusals;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            refusals = findTopLevelWindows({program.getProcessId(), "#32770", "Error", true});
-            return !refusals.empty() || !IsWindowVisible(dialog);
-        },
-        timeoutMs));
-    ASSERT_TRUE(refusals.empty()) << "OK was refused: " << messageBoxText(refusals[0]);
+    ASSERT_NO_FATAL_FAILURE(okIsAccepted());
 
     std::wstring stored;
     EXPECT_TRUE(RegistryValues::readWideString(rootKey, "root", stored));
@@ -228,6 +240,44 @@ TEST_F(UnicodeNames, ARootAndALogFileWithJapaneseAndAccentedLettersWorkEndToEnd)
     for (const ServedName& name : servedNames) {
         EXPECT_NE(file.find(utf8Of(transferLine(root, name))), std::string::npos) << file;
     }
+}
+
+// A person chooses the root with Browse: the picker's answer keeps its letters into the field,
+// the registry, the served names and the log.
+TEST_F(UnicodeNames, ARootChosenWithBrowseInJapaneseAndAccentedLettersWorksEndToEnd) {
+    const std::string logPath = scratchFolder + "\\server.log";
+    ASSERT_TRUE(RegistryValues::writeString(rootKey, "logFile", logPath));
+    const std::wstring root = widen(scratchFolder, CP_ACP) + L"\\" + chosenRootName;
+    ASSERT_TRUE(outsideAnsi(root)) << "the ANSI code page of this test has every letter";
+    ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
+    ASSERT_TRUE(writeWide(root + L"\\" + chosenName.letters, chosenName.body));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open());
+    HWND browse = findChild(dialog, {0, "Button", "&Browse..."});
+    ASSERT_NE(browse, nullptr);
+    ASSERT_TRUE(postClick(browse));
+    HWND picker = nullptr;
+    ASSERT_NO_FATAL_FAILURE(waitForPicker(picker));
+    ASSERT_NO_FATAL_FAILURE(answerPicker(picker, L"", root));
+    ASSERT_TRUE(waitUntil([&] { return wideWindowText(rootField) == root; }, timeoutMs))
+        << utf8Of(wideWindowText(rootField));
+    ASSERT_NO_FATAL_FAILURE(okIsAccepted());
+
+    std::wstring stored;
+    EXPECT_TRUE(RegistryValues::readWideString(rootKey, "root", stored));
+    EXPECT_EQ(stored, root);
+    // The dialog closes before the server starts again; the status bar shows the root after.
+    const std::wstring settings = L"PORT: " + std::to_wstring(port) + L"  DOCUMENT: " + root;
+    ASSERT_TRUE(
+        waitUntil([&] { return StatusBarReader(status).wideText(1) == settings; }, timeoutMs))
+        << utf8Of(StatusBarReader(status).wideText(1));
+    HttpResponse response;
+    ASSERT_TRUE(TestClient(port).get(chosenName.target, response));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, chosenName.body);
+    EXPECT_TRUE(logViewShows({transferLine(root, chosenName)}));
+    const std::string file = fileText(widen(logPath, CP_ACP));
+    EXPECT_NE(file.find(utf8Of(transferLine(root, chosenName))), std::string::npos) << file;
 }
 
 // Part 1 is cut at 255 bytes at start-up: never within a letter, so that the letters before the
