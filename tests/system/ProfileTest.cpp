@@ -134,7 +134,8 @@ TEST_F(ProfileTest, ANameTooLongForASectionPathTouchesNoKey) {
 }
 
 TEST_F(ProfileTest, ARenamedProgramUsesTheKeyOfItsNewName) {
-    std::string folder = makeTemporaryFolder();
+    const TemporaryFolder scratch;
+    const std::string& folder = scratch.path;
     std::string probe = programFolder() + "profile_probe" + programSuffix;
     std::string renamed = folder + "Other" + programSuffix;
     ASSERT_TRUE(copyProgram(probe, renamed));

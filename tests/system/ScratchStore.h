@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace ZARN::test {
@@ -26,6 +28,17 @@ extern const char* const programSuffix;
 
 // A new empty temporary folder (with its trailing separator).
 std::string makeTemporaryFolder();
+// A new empty temporary folder, removed with all it holds at the end of the scope.
+struct TemporaryFolder {
+    TemporaryFolder() : path(makeTemporaryFolder()) {}
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string path;
+};
 bool copyProgram(const std::string& from, const std::string& to);
 // Runs the program with the arguments and answers its exit status, or -1 when it could not be
 // started or did not end within 30 seconds.

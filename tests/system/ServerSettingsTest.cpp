@@ -91,7 +91,8 @@ TEST_F(ServerSettingsTest, UnusableStoredValuesGiveTheDefaults) {
 }
 
 TEST_F(ServerSettingsTest, AFailedCheckChangesNothing) {
-    std::string folder = makeTemporaryFolder();
+    const TemporaryFolder scratch;
+    const std::string& folder = scratch.path;
     ServerSettings settings(profile);
     settings.load();
     uint16_t port = settings.getPort();
@@ -106,7 +107,8 @@ TEST_F(ServerSettingsTest, AFailedCheckChangesNothing) {
 }
 
 TEST_F(ServerSettingsTest, ChangedSettingsAreSavedAndSurviveANewStart) {
-    std::string folder = makeTemporaryFolder();
+    const TemporaryFolder scratch;
+    const std::string& folder = scratch.path;
     {
         ServerSettings settings(profile);
         settings.load();
