@@ -175,7 +175,15 @@ int AddressesDialog::copySelected(Action&) {
     }
     std::memcpy(text, url.c_str(), bytes);
     GlobalUnlock(memory);
-    if (!OpenClipboard(hwnd)) {
+    // Another program may hold the clipboard for a moment (a clipboard manager reading it).
+    bool opened = false;
+    for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
+        opened = OpenClipboard(hwnd) != 0;
+        if (!opened) {
+            Sleep(10);
+        }
+    }
+    if (!opened) {
         GlobalFree(memory);
         return 0;
     }

@@ -286,8 +286,9 @@ TEST_F(SettingDialog, EnterPressesTheFocusedButtonOfTheAddressesDialog) {
         ASSERT_NE(SendMessageW(list, LB_SETCURSEL, row, 0), LB_ERR);
         const std::wstring url = urlInRow(list, row);
         ASSERT_FALSE(url.empty());
-        // The clipboard is the display's, shared with the other suites' programs: a copy that
-        // finds neither text there was overwritten by one of them, and is made again.
+        // The clipboard and the keyboard are the display's, shared with the other suites'
+        // programs: a copy overwritten by one of them, or an Enter that reached no button while
+        // another window had the keyboard, is tried again; a fault fails every try.
         bool copied = false;
         for (int attempt = 0; attempt < 3 && !copied; ++attempt) {
             ASSERT_TRUE(putOnClipboard(L"before"));
@@ -300,7 +301,7 @@ TEST_F(SettingDialog, EnterPressesTheFocusedButtonOfTheAddressesDialog) {
             }
             waitUntil([&] { return clipboardText() != L"before"; }, timeoutMs);
             const std::wstring found = clipboardText();
-            copied = found == url || found == L"before";
+            copied = found == url;
         }
         if (c.closes) {
             EXPECT_TRUE(waitForNoTopLevelWindow(
