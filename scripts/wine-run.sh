@@ -9,5 +9,7 @@ if [ -n "${ZARN_WINEPREFIX:-}" ]; then
     # output, or CTest would wait for them to linger out after every test.
     wineserver -p10 </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # Its device services too (see wine-ctest.sh).
+    wine ipconfig </dev/null >/dev/null 2>&1 || true
 fi
 exec wine "$@"
