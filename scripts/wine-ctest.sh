@@ -21,9 +21,5 @@ stop_servers() {
 wineserver -p </dev/null >/dev/null 2>&1
 trap stop_servers EXIT
 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-# The first program to ask for the network's devices (a listener, the list of addresses) would
-# start services.exe and winedevice.exe itself, and they would keep its test's output open for
-# as long as the wineserver lives: CTest would wait for that test until its time is up.
-wine ipconfig </dev/null >/dev/null 2>&1 || true
 cd "$ZARN_ROOT"
 ctest --preset windows "$@"

@@ -5,11 +5,13 @@ set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 "$(dirname "$0")/wine-prefix.sh"
 if [ -n "${ZARN_WINEPREFIX:-}" ]; then
-    # A prefix of the test's own: start its wineserver and desktop here, detached from our
-    # output, or CTest would wait for them to linger out after every test.
+    # A prefix of the test's own: its wineserver stays 10 s after its last program, so that the
+    # test's next run starts quickly; it and the desktop start here, detached from our output.
     wineserver -p10 </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-    # Its device services too (see wine-ctest.sh).
-    wine ipconfig </dev/null >/dev/null 2>&1 || true
 fi
-exec wine "$@"
+# Through the relay: the helpers Wine starts from this program (the desktop, the services)
+# inherit its output, and CTest would wait for them to end before it took the test as ended.
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+exec "$python" "$(dirname "$0")/wine-relay.py" wine "$@"
