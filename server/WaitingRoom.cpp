@@ -23,10 +23,10 @@ void* listeningKey(int index) {
 } // namespace
 
 WaitingRoom::WaitingRoom(SocketStream* const* sockets, int socketCount, int roomCapacity,
-                         std::shared_ptr<ContextLink> link)
-    : listeningCount(socketCount), capacity(roomCapacity), owner(std::move(link)),
-      headTimeout(
-          static_cast<uint64_t>(owner->connectionSettings().limits.headTimeoutMilliseconds)),
+                         std::shared_ptr<ContextLink> link, bool endAtFirstWhole)
+    : listeningCount(socketCount), capacity(roomCapacity), firstWhole(endAtFirstWhole),
+      owner(std::move(link)), headTimeout(static_cast<uint64_t>(
+                                  owner->connectionSettings().limits.headTimeoutMilliseconds)),
       maxHeadLines(owner->connectionSettings().limits.maxHeadLines) {
     for (int i = 0; i < socketCount && i < mostListening; ++i) {
         listening[i] = sockets[i];
@@ -201,7 +201,7 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
             count + outside + static_cast<int>(ready.size()) > capacity) {
             evictOne();
         }
-        if (cameWhole) {
+        if (cameWhole && firstWhole) {
             return; // answered first; the socket, still readable, brings the rest at once
         }
     }
