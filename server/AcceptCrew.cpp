@@ -91,7 +91,7 @@ AcceptCrew::AcceptCrew(SocketStream* const* sockets, int count,
       room(sockets, count,
            limits.maxWaitingConnections > 0 ? limits.maxWaitingConnections
                                             : ReadinessWait::suitedCount,
-           link, !callsHelpers) {}
+           link) {}
 
 bool AcceptCrew::addThread(const std::shared_ptr<AcceptCrew>& self, bool leading) {
     std::lock_guard<std::mutex> guard(lock);

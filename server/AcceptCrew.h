@@ -45,12 +45,10 @@ public:
     static constexpr int keptThreads = 4;
     static constexpr int idleSeconds = 30;
     // Whether a thread that takes a due connection while another is due calls one more thread
-    // for it (callHelper), the room's waits then taking every connection that waits; else the
-    // others wait for it, or for the thread it hands the lead on to at its first wait, and a
-    // wait ends at the first connection that came with its request. Per system, as measured
-    // (bench/): where an answer's system calls are slow (Windows), answers side by side gain more
-    // than the wake-ups cost; where they are quick (Linux), one thread answers a burst at about
-    // half the CPU of a crew.
+    // for it (callHelper); else the others wait for it, or for the thread it hands the lead on
+    // to at its first wait. Per system, as measured (bench/): where an answer's system calls
+    // are slow (Windows), answers side by side gain more than the wake-ups cost; where they are
+    // quick (Linux), one thread answers a burst at about half the CPU of a crew.
     static const bool callsHelpers;
 
     AcceptCrew(SocketStream* const* sockets, int count, const std::shared_ptr<ContextLink>& owner,

@@ -23,10 +23,10 @@ void* listeningKey(int index) {
 } // namespace
 
 WaitingRoom::WaitingRoom(SocketStream* const* sockets, int socketCount, int roomCapacity,
-                         std::shared_ptr<ContextLink> link, bool endAtFirstWhole)
-    : listeningCount(socketCount), capacity(roomCapacity), firstWhole(endAtFirstWhole),
-      owner(std::move(link)), headTimeout(static_cast<uint64_t>(
-                                  owner->connectionSettings().limits.headTimeoutMilliseconds)),
+                         std::shared_ptr<ContextLink> link)
+    : listeningCount(socketCount), capacity(roomCapacity), owner(std::move(link)),
+      headTimeout(
+          static_cast<uint64_t>(owner->connectionSettings().limits.headTimeoutMilliseconds)),
       maxHeadLines(owner->connectionSettings().limits.maxHeadLines) {
     for (int i = 0; i < socketCount && i < mostListening; ++i) {
         listening[i] = sockets[i];
@@ -180,14 +180,12 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         }
         uint64_t acceptedAt = monotonicMilliseconds();
         bool entered = false;
-        bool cameWhole = false;
         try {
             auto settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
             connection->setNonBlocking(true);
             if (dueNow(*connection, connection->takeMoreInput())) {
                 // came with its request
                 ready.push_back(Arrival{std::move(connection), acceptedAt, settings});
-                cameWhole = true;
             } else {
                 enter(std::move(connection), acceptedAt, std::move(settings));
                 entered = true;
@@ -200,9 +198,6 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         if (count > (entered ? 1 : 0) &&
             count + outside + static_cast<int>(ready.size()) > capacity) {
             evictOne();
-        }
-        if (cameWhole && firstWhole) {
-            return; // answered first; the socket, still readable, brings the rest at once
         }
     }
 }

@@ -32,11 +32,9 @@ public:
     static constexpr int mostListening = 2; // an IPv4 and an IPv6 socket
 
     // listening: count sockets (at most mostListening), non-blocking, which outlive the room.
-    // owner gives each connection its settings as it is accepted. firstWhole: a wait ends at
-    // the first connection accepted with its request (answered before the next accept);
-    // otherwise it accepts everything that waits, for threads to answer side by side.
+    // owner gives each connection its settings as it is accepted.
     WaitingRoom(SocketStream* const* listening, int count, int capacity,
-                std::shared_ptr<ContextLink> owner, bool firstWhole);
+                std::shared_ptr<ContextLink> owner);
     ~WaitingRoom();
     WaitingRoom(const WaitingRoom&) = delete;
     WaitingRoom& operator=(const WaitingRoom&) = delete;
@@ -103,7 +101,6 @@ private:
     SocketStream* listening[mostListening] = {};
     const int listeningCount;
     const int capacity;
-    const bool firstWhole;
     const std::shared_ptr<ContextLink> owner;
     const uint64_t headTimeout;
     const int maxHeadLines;

@@ -181,7 +181,7 @@ TEST(WaitingRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
     listener.setNonBlocking(true);
     const uint16_t port = listener.getLocalPort();
     SocketStream* listening[] = {&listener};
-    WaitingRoom room(listening, 1, 2, context.getLink(), false);
+    WaitingRoom room(listening, 1, 2, context.getLink());
     std::vector<Arrival> ready;
     auto waitUntilWaiting = [&](int count) {
         for (int i = 0; i < 20 && room.waitingCount() < count; ++i) {
@@ -206,17 +206,9 @@ TEST(WaitingRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
     EXPECT_EQ(ready.size(), 2u);
 }
 
-namespace {
-
-class WholeArrivals : public testing::TestWithParam<bool> {};
-
-} // namespace
-
-// Requests that came whole while the server was busy: a room that ends at the first hands that
-// one on alone (answered before the next accept), one for a crew of helpers takes them all at
-// once (to answer side by side).
-TEST_P(WholeArrivals, AWaitTakesTheFirstOrEveryRequestThatCameWhole) {
-    const bool firstWhole = GetParam();
+// Requests that came whole while the server was busy are all taken by one wait: a crew of
+// helpers answers them side by side, and a lone thread answers them without a wait between.
+TEST(WaitingRoom, OneWaitTakesEveryRequestThatCameWhole) {
     SocketLibrary sockets; // no listener here starts it
     TestContext context(0, ".");
     SocketStream listener;
@@ -224,7 +216,7 @@ TEST_P(WholeArrivals, AWaitTakesTheFirstOrEveryRequestThatCameWhole) {
     ASSERT_EQ(listener.listen(8), 0);
     listener.setNonBlocking(true);
     SocketStream* listening[] = {&listener};
-    WaitingRoom room(listening, 1, 8, context.getLink(), firstWhole);
+    WaitingRoom room(listening, 1, 8, context.getLink());
     std::vector<std::unique_ptr<TestClient>> clients;
     for (int i = 0; i < 3; ++i) {
         clients.push_back(std::make_unique<TestClient>(listener.getLocalPort()));
@@ -233,18 +225,9 @@ TEST_P(WholeArrivals, AWaitTakesTheFirstOrEveryRequestThatCameWhole) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // all three wait to be accepted
     std::vector<Arrival> ready;
     room.wait(ready, 0);
-    EXPECT_EQ(ready.size(), firstWhole ? 1u : 3u);
-    for (int i = 0; i < 10 && ready.size() < 3; ++i) {
-        room.wait(ready, 0);
-    }
-    EXPECT_EQ(ready.size(), 3u) << "the next waits bring the others";
+    EXPECT_EQ(ready.size(), 3u);
     EXPECT_EQ(room.waitingCount(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(WaitingRoom, WholeArrivals, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "EndsAtTheFirst" : "TakesEvery");
-                         });
 
 TEST_F(ServerFixture, OneAddressMayGoBeyondItsShareUntilHalfTheHandlersAreBusy) {
     ServerLimits limits;
