@@ -170,17 +170,29 @@ TEST_F(ServerFixture, AFullListenerClosesTheLongestWaitingConnectionOfTheBusiest
 
 // A download manager or a benchmark may open many connections at once: the share does not
 // keep them from handlers that nobody else needs.
+namespace {
+
+// A non-blocking listening socket on a loopback port, for a waiting room of the test's own.
+class LoopbackRoom : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(listener.bind(InetAddress(0, 0x7F000001)), 0);
+        ASSERT_EQ(listener.listen(8), 0);
+        listener.setNonBlocking(true);
+    }
+
+    SocketLibrary sockets; // no listener here starts it
+    TestContext context{0, "."};
+    SocketStream listener;
+    SocketStream* listening[1] = {&listener};
+};
+
+} // namespace
+
 // A newcomer that fills the room closes the connection that waited longest, even one whose
 // own report came in the same wait: that report is taken before, never after it is gone.
-TEST(WaitingRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
-    SocketLibrary sockets; // no listener here starts it
-    TestContext context(0, ".");
-    SocketStream listener;
-    ASSERT_EQ(listener.bind(InetAddress(0, 0x7F000001)), 0);
-    ASSERT_EQ(listener.listen(8), 0);
-    listener.setNonBlocking(true);
+TEST_F(LoopbackRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
     const uint16_t port = listener.getLocalPort();
-    SocketStream* listening[] = {&listener};
     WaitingRoom room(listening, 1, 2, context.getLink());
     std::vector<Arrival> ready;
     auto waitUntilWaiting = [&](int count) {
@@ -208,14 +220,7 @@ TEST(WaitingRoom, ANewcomerClosesAConnectionWhoseReportCameInTheSameWait) {
 
 // Requests that came whole while the server was busy are all taken by one wait: a crew of
 // helpers answers them side by side, and a lone thread answers them without a wait between.
-TEST(WaitingRoom, OneWaitTakesEveryRequestThatCameWhole) {
-    SocketLibrary sockets; // no listener here starts it
-    TestContext context(0, ".");
-    SocketStream listener;
-    ASSERT_EQ(listener.bind(InetAddress(0, 0x7F000001)), 0);
-    ASSERT_EQ(listener.listen(8), 0);
-    listener.setNonBlocking(true);
-    SocketStream* listening[] = {&listener};
+TEST_F(LoopbackRoom, OneWaitTakesEveryRequestThatCameWhole) {
     WaitingRoom room(listening, 1, 8, context.getLink());
     std::vector<std::unique_ptr<TestClient>> clients;
     for (int i = 0; i < 3; ++i) {
