@@ -1,5 +1,6 @@
 #include "core/Utf8.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace ZARN {
@@ -29,6 +30,21 @@ bool beginsSequence(const char* text, std::size_t left) {
 }
 
 } // namespace
+
+std::size_t asciiRun(const char* text, std::size_t length) {
+    constexpr uint64_t highBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (uint64_t word = 0; i + sizeof word <= length; i += sizeof word) {
+        std::memcpy(&word, text + i, sizeof word);
+        if ((word & highBits) != 0) {
+            break;
+        }
+    }
+    while (i < length && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+    }
+    return i;
+}
 
 std::size_t utf8Sequence(const char* text, std::size_t left, uint32_t& codePoint) {
     struct Form {
@@ -65,11 +81,8 @@ std::size_t utf8Sequence(const char* text, std::size_t left, uint32_t& codePoint
 
 bool isUtf8BeyondAscii(const char* text, std::size_t length, bool cutAtEnd) {
     bool beyond = false;
-    for (std::size_t i = 0; i < length;) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+    std::size_t i = asciiRun(text, length);
+    while (i < length) {
         beyond = true;
         uint32_t codePoint = 0;
         std::size_t sequence = utf8Sequence(text + i, length - i, codePoint);
@@ -77,6 +90,7 @@ bool isUtf8BeyondAscii(const char* text, std::size_t length, bool cutAtEnd) {
             return cutAtEnd && length - i < 4 && beginsSequence(text + i, length - i);
         }
         i += sequence;
+        i += asciiRun(text + i, length - i);
     }
     return beyond;
 }

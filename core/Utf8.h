@@ -4,6 +4,9 @@
 
 namespace ZARN {
 
+// How many of the length bytes at text, from the first, are ASCII (below 0x80).
+std::size_t asciiRun(const char* text, std::size_t length);
+
 // The length (2 to 4) of the valid UTF-8 sequence of a character beyond ASCII that starts at
 // text, of which left bytes may be read, with its code point; 0, and codePoint unchanged, when
 // none starts there: an ASCII byte, a continuation byte, a sequence cut short, an overlong

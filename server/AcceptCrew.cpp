@@ -181,7 +181,7 @@ std::unique_ptr<HTTPCommunicator> AcceptCrew::takeDue() {
         dueCount = static_cast<int>(due.size());
         try {
             return std::make_unique<HTTPCommunicator>(std::move(a.connection), owner, a.acceptedAt,
-                                                      *a.settings);
+                                                      std::move(a.settings));
         } catch (...) {
             trace("HTTPListener: no handler for a connection, closed it\r\n");
             return nullptr;
@@ -216,7 +216,7 @@ void AcceptCrew::drain() {
         std::unique_ptr<HTTPCommunicator> handler;
         try {
             handler = std::make_unique<HTTPCommunicator>(std::move(a.connection), owner,
-                                                         a.acceptedAt, *a.settings);
+                                                         a.acceptedAt, std::move(a.settings));
             (new HandlerThread(std::move(handler)))->start();
         } catch (...) {
             trace("HTTPListener: no thread for a connection, closed it\r\n");

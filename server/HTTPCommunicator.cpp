@@ -18,14 +18,12 @@ long long addressOf(const void* object) {
 
 HTTPCommunicator::HTTPCommunicator(std::unique_ptr<SocketStream> connection,
                                    const std::shared_ptr<ContextLink>& link, uint64_t acceptedAt,
-                                   const ConnectionSettings& settings)
-    : stream(std::move(connection)), owner(link) {
+                                   std::shared_ptr<const ConnectionSettings> taken)
+    : stream(std::move(connection)), owner(link), settings(std::move(taken)),
+      documentRoot(settings->documentRoot), serverName(settings->serverName),
+      limits(settings->limits), listing(settings->listFolders) {
     trace("\r\n");
     trace("[%lld] HTTPCommunicator::HTTPCommunicator()\r\n", addressOf(this));
-    documentRoot = settings.documentRoot;
-    serverName = settings.serverName;
-    limits = settings.limits;
-    listing = settings.listFolders;
     headDeadline = acceptedAt + static_cast<uint64_t>(limits.headTimeoutMilliseconds);
     peerAddress = stream->getPeer().getHostAddress();
     owner->handlerStarted(peerAddress.getContents(), stream.get()); // last: nothing after it throws

@@ -30,7 +30,7 @@ public:
     // the owner's as they were then. Throws only for want of memory, and then closes stream.
     HTTPCommunicator(std::unique_ptr<SocketStream> stream,
                      const std::shared_ptr<ContextLink>& owner, uint64_t acceptedAt,
-                     const ConnectionSettings& settings);
+                     std::shared_ptr<const ConnectionSettings> settings);
     ~HTTPCommunicator();
     HTTPCommunicator(const HTTPCommunicator&) = delete;
     HTTPCommunicator& operator=(const HTTPCommunicator&) = delete;
@@ -133,13 +133,15 @@ private:
     RequestHead request;
     String query; // of the target, with its "?"; kept for the answers that name the target again
     String requestPath; // the target's path, decoded, before it is mapped
-    // The owner's settings as they were when the connection was taken.
-    String documentRoot;
-    String serverName;
-    ServerLimits limits;
+    // The owner's settings as they were when the connection was taken, shared with the other
+    // connections taken then.
+    std::shared_ptr<const ConnectionSettings> settings;
+    const String& documentRoot;
+    const String& serverName;
+    const ServerLimits& limits;
+    const bool listing; // whether folders without an index.html are listed
     uint64_t headDeadline = 0;
     bool headEnded = false; // whether the head came whole, to its empty line
-    bool listing = false;   // whether folders without an index.html are listed
 };
 
 } // namespace ZARN

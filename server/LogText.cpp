@@ -33,12 +33,28 @@ Piece pieceAt(const char* text, std::size_t left, bool keepLineEnds) {
     return {length, codePoint <= 0x9F || isDirectionControl(codePoint)};
 }
 
+// How many bytes from text on are printable ASCII, which is shown as it stands.
+std::size_t printableRun(const char* text, std::size_t left) {
+    std::size_t i = 0;
+    for (; i < left; ++i) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F) {
+            break;
+        }
+    }
+    return i;
+}
+
 // The bytes that need no escape go in runs, as they come.
 void addShown(TextBuilder& record, const char* text, std::size_t length, bool keepLineEnds) {
     static const char hex[] = "0123456789ABCDEF";
     const char* p = text != nullptr ? text : "";
     std::size_t run = 0;
     for (std::size_t i = 0; i < length;) {
+        i += printableRun(p + i, length - i);
+        if (i == length) {
+            break;
+        }
         Piece piece = pieceAt(p + i, length - i, keepLineEnds);
         if (!piece.escaped) {
             i += piece.length;
@@ -58,7 +74,7 @@ void addShown(TextBuilder& record, const char* text, std::size_t length, bool ke
 String shownText(const char* text, std::size_t length, bool keepLineEnds) {
     const char* p = text != nullptr ? text : "";
     std::size_t shownLength = length;
-    for (std::size_t i = 0; i < length;) {
+    for (std::size_t i = printableRun(p, length); i < length; i += printableRun(p + i, length - i)) {
         Piece piece = pieceAt(p + i, length - i, keepLineEnds);
         if (piece.escaped) {
             shownLength += 3 * piece.length;

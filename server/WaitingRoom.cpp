@@ -151,8 +151,10 @@ void WaitingRoom::wait(std::vector<Arrival>& ready, int outside) {
 
 // Whatever fails about one connection (reset before it was taken, no memory) closes that
 // connection only. A connection is accepted only once the socket says one waits: an accept
-// with none waiting holds a descriptor for a moment all the same.
+// with none waiting holds a descriptor for a moment all the same. The connections of one round
+// share the owner's settings, asked once after its first accept.
 void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, int outside) {
+    std::shared_ptr<const ConnectionSettings> settings;
     for (int taken = 0; taken < 64; ++taken) {
         if (count == 0 && outside + static_cast<int>(ready.size()) >= capacity) {
             return; // every place holds a complete head: the rest wait in the backlog
@@ -181,13 +183,15 @@ void WaitingRoom::acceptFrom(SocketStream& from, std::vector<Arrival>& ready, in
         uint64_t acceptedAt = monotonicMilliseconds();
         bool entered = false;
         try {
-            auto settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
+            if (settings == nullptr) {
+                settings = std::make_shared<const ConnectionSettings>(owner->connectionSettings());
+            }
             connection->setNonBlocking(true);
             if (dueNow(*connection, connection->takeMoreInput())) {
                 // came with its request
                 ready.push_back(Arrival{std::move(connection), acceptedAt, settings});
             } else {
-                enter(std::move(connection), acceptedAt, std::move(settings));
+                enter(std::move(connection), acceptedAt, settings);
                 entered = true;
             }
         } catch (...) {

@@ -30,16 +30,32 @@ void copy(const std::tm& from, int milliseconds, SystemTime& to) {
     to.milliseconds = static_cast<uint16_t>(milliseconds);
 }
 
+// The calendar fields of one second, kept per thread: a request asks for the same second
+// several times, and the next request mostly for it again. localtime_r takes a lock and walks
+// the zone's rules.
+struct KnownSecond {
+    bool known = false;
+    bool valid = false;
+    time_t second = 0;
+    std::tm parts{};
+};
+
+const std::tm* partsOf(KnownSecond& cache, time_t second, bool local) {
+    if (!cache.known || cache.second != second) {
+        cache.valid = (local ? localtime_r(&second, &cache.parts)
+                             : gmtime_r(&second, &cache.parts)) != nullptr;
+        cache.second = second;
+        cache.known = true;
+    }
+    return cache.valid ? &cache.parts : nullptr;
+}
+
 void now(SystemTime& time, bool local) {
+    thread_local KnownSecond utcNow, localNow;
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm parts;
-    if (local) {
-        localtime_r(&ts.tv_sec, &parts);
-    } else {
-        gmtime_r(&ts.tv_sec, &parts);
-    }
-    copy(parts, static_cast<int>(ts.tv_nsec / 1000000), time);
+    const std::tm* parts = partsOf(local ? localNow : utcNow, ts.tv_sec, local);
+    copy(parts != nullptr ? *parts : std::tm{}, static_cast<int>(ts.tv_nsec / 1000000), time);
 }
 
 } // namespace
@@ -79,12 +95,12 @@ bool fileTimeToSystemTime(const FileTime& fileTime, SystemTime& time) {
         rest += ticksPerSecond;
         --seconds;
     }
-    time_t value = static_cast<time_t>(seconds);
-    std::tm parts;
-    if (gmtime_r(&value, &parts) == nullptr || parts.tm_year + 1900 > 30827) {
+    thread_local KnownSecond lastFile;
+    const std::tm* parts = partsOf(lastFile, static_cast<time_t>(seconds), false);
+    if (parts == nullptr || parts->tm_year + 1900 > 30827) {
         return false;
     }
-    copy(parts, static_cast<int>(rest / 10000), time);
+    copy(*parts, static_cast<int>(rest / 10000), time);
     return true;
 }
 

@@ -111,3 +111,24 @@ TEST(Utf8, TextBeyondAscii) {
         EXPECT_EQ(isUtf8BeyondAscii(c.bytes.data(), c.bytes.size(), true), c.cut) << c.name;
     }
 }
+
+// The scan skips ASCII a word at a time: a byte beyond ASCII is found at every place of a word,
+// in the first word and after several.
+TEST(Utf8, ABytePastASCIIIsFoundWhereverItLies) {
+    for (std::size_t before = 0; before < 20; ++before) {
+        for (std::size_t after : {0, 1, 7, 8, 13}) {
+            std::string ascii(before, 'a');
+            std::string tail(after, 'z');
+            std::string letter = ascii + "\xC3\xA9" + tail;
+            std::string latin1 = ascii + "\xE9" + tail;
+            EXPECT_EQ(asciiRun(letter.data(), letter.size()), before);
+            EXPECT_TRUE(isUtf8BeyondAscii(letter.data(), letter.size(), false)) << before;
+            EXPECT_FALSE(isUtf8BeyondAscii(latin1.data(), latin1.size(), false)) << before;
+            std::string cut = ascii + tail + "\xC3";
+            EXPECT_EQ(isUtf8BeyondAscii(cut.data(), cut.size(), true), true) << before;
+            std::string plain = ascii + tail;
+            EXPECT_EQ(asciiRun(plain.data(), plain.size()), plain.size());
+            EXPECT_FALSE(isUtf8BeyondAscii(plain.data(), plain.size(), false));
+        }
+    }
+}
