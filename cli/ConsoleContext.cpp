@@ -21,12 +21,14 @@ ConsoleContext::~ConsoleContext() {
 
 void ConsoleContext::appendLog(const char* text) {
     const char* shown = text != nullptr ? text : "";
+    std::size_t length = std::strlen(shown);
     String escaped;
     if (mayNeedEscapes(shown)) {
-        escaped = escapeForConsole(shown, std::strlen(shown));
+        escaped = escapeForConsole(shown, length);
         shown = escaped.getContents();
+        length = std::strlen(shown);
     }
-    sink.append(shown, std::strlen(shown));
+    sink.append(shown, length);
 }
 
 void ConsoleContext::write(const char* text, std::size_t length) {

@@ -4,6 +4,7 @@
 #include "net/SocketCalls.h"
 #include "system/Clock.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -98,11 +99,25 @@ int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds
                 break; // closed or failed
             }
         }
-        char c = readAhead[readStart++];
-        buffer[stored++] = c;
-        if (c == '\r') {
-            sawCarriageReturn = true;
-        } else if (c == '\n' && sawCarriageReturn) {
+        // The line ends at the first LF after a CR of it: a run up to there, or all that came.
+        const char* from = readAhead + readStart;
+        int run = std::min(readEnd - readStart, limit - stored);
+        int lookFrom = 0;
+        if (!sawCarriageReturn) {
+            const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(run));
+            sawCarriageReturn = cr != nullptr;
+            lookFrom = cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - from) : run;
+        }
+        const void* lf =
+            std::memchr(from + lookFrom, '\n', static_cast<std::size_t>(run - lookFrom));
+        bool ended = lf != nullptr;
+        if (ended) {
+            run = static_cast<int>(static_cast<const char*>(lf) - from) + 1;
+        }
+        std::memcpy(buffer + stored, from, static_cast<std::size_t>(run));
+        stored += run;
+        readStart += run;
+        if (ended) {
             break;
         }
     }

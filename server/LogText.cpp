@@ -74,7 +74,8 @@ void addShown(TextBuilder& record, const char* text, std::size_t length, bool ke
 String shownText(const char* text, std::size_t length, bool keepLineEnds) {
     const char* p = text != nullptr ? text : "";
     std::size_t shownLength = length;
-    for (std::size_t i = printableRun(p, length); i < length; i += printableRun(p + i, length - i)) {
+    for (std::size_t i = printableRun(p, length); i < length;
+         i += printableRun(p + i, length - i)) {
         Piece piece = pieceAt(p + i, length - i, keepLineEnds);
         if (piece.escaped) {
             shownLength += 3 * piece.length;

@@ -6,6 +6,7 @@
 #include "net/SocketCalls.h"
 #include "system/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -43,26 +44,38 @@ WaitingRoom::~WaitingRoom() {
 }
 
 bool WaitingRoom::headComplete(const char* data, int length, int maxLines) {
+    constexpr int longestLine = 1023;
     int lines = 0;
     int lineLength = 0;
     bool sawCarriageReturn = false;
-    for (int i = 0; i < length; ++i) {
-        char c = data[i];
-        ++lineLength;
-        bool ends = (c == '\n' && sawCarriageReturn) || lineLength == 1023;
-        if (c == '\r') {
-            sawCarriageReturn = true;
+    for (int i = 0; i < length;) {
+        // Up to the line's end: its first LF after a CR of it, or its longest length.
+        const char* from = data + i;
+        int run = std::min(length - i, longestLine - lineLength);
+        int lookFrom = 0;
+        if (!sawCarriageReturn) {
+            const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(run));
+            sawCarriageReturn = cr != nullptr;
+            lookFrom = cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - from) : run;
         }
-        if (ends) {
-            if (lineLength == 2 && c == '\n') {
-                return true;
-            }
-            if (++lines == maxLines) {
-                return true;
-            }
-            lineLength = 0;
-            sawCarriageReturn = false;
+        const void* lf =
+            std::memchr(from + lookFrom, '\n', static_cast<std::size_t>(run - lookFrom));
+        if (lf != nullptr) {
+            run = static_cast<int>(static_cast<const char*>(lf) - from) + 1;
         }
+        i += run;
+        lineLength += run;
+        if (lf == nullptr && lineLength < longestLine) {
+            return false; // all that came, in a line not yet ended
+        }
+        if (lf != nullptr && lineLength == 2) {
+            return true; // the empty line
+        }
+        if (++lines == maxLines) {
+            return true;
+        }
+        lineLength = 0;
+        sawCarriageReturn = false;
     }
     return false;
 }
