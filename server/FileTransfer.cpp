@@ -150,13 +150,22 @@ bool FileTransfer::waitToSend(InputDrain& input, uint64_t deadline) {
 // The head and bytes of the start known, in one send within the stall limit.
 uint64_t FileTransfer::sendKnown(const char* head, int headLength, uint64_t first,
                                  uint64_t length) {
-    std::string answer(head, static_cast<std::size_t>(headLength));
-    answer.append(start + first, static_cast<std::size_t>(length));
+    // One buffer for the head and the body, on the stack for a small file's.
+    char joined[8192];
+    std::unique_ptr<char[]> larger;
+    std::size_t size = static_cast<std::size_t>(headLength) + static_cast<std::size_t>(length);
+    char* answer = joined;
+    if (size > sizeof joined) {
+        larger.reset(new char[size]);
+        answer = larger.get();
+    }
+    std::memcpy(answer, head, static_cast<std::size_t>(headLength));
+    std::memcpy(answer + headLength, start + first, static_cast<std::size_t>(length));
     stream.setNonBlocking(true);
     const uint64_t seconds = stall < 1000 ? 1 : (stall + 999) / 1000;
     // The whole answer: held for the close, whose FIN it shares a segment with.
-    int sent = stream.send(answer.data(), static_cast<int>(answer.size()), sendHeldForClose,
-                           static_cast<int>(seconds));
+    int sent =
+        stream.send(answer, static_cast<int>(size), sendHeldForClose, static_cast<int>(seconds));
     if (sent <= headLength) {
         return 0;
     }
