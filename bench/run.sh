@@ -8,7 +8,7 @@
 #
 # Settings (environment):
 #   DURATION=5          seconds per ab run
-#   ROUNDS=3            rounds; each runs ab (and wrk) once per concurrency and server; the
+#   ROUNDS=5            rounds; each runs ab (and wrk) once per concurrency and server; the
 #                       table shows their median
 #   CONCURRENCY="1 16 64"
 #   LARGE_RUNS=5        downloads of the large file; the table shows their median
@@ -42,7 +42,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
 DURATION=${DURATION:-5}
-ROUNDS=${ROUNDS:-3}
+ROUNDS=${ROUNDS:-5}
 CONCURRENCY=${CONCURRENCY:-"1 16 64"}
 LARGE_RUNS=${LARGE_RUNS:-5}
 LARGE_MIB=${LARGE_MIB:-256}

@@ -38,8 +38,8 @@ struct ServerLimits {
 // The Server header's text in both programs' answers.
 inline constexpr char serverProductName[] = "ZarnWebServer 1.1";
 
-// What a connection reads of its owner's settings, taken once as it is accepted: a change the
-// owner makes applies to the connections accepted after it.
+// What a connection reads of its owner's settings, taken once for the connections of one round
+// of accepts, at its first: a change the owner makes applies to the rounds after it.
 struct ConnectionSettings {
     String documentRoot;
     String serverName;

@@ -17,7 +17,7 @@ namespace ZARN {
 struct Arrival {
     std::unique_ptr<SocketStream> connection;
     uint64_t acceptedAt;                                // on monotonicMilliseconds' clock
-    std::shared_ptr<const ConnectionSettings> settings; // the owner's, as at the accept
+    std::shared_ptr<const ConnectionSettings> settings; // the owner's, as at its round of accepts
 };
 
 // The connections accepted whose request head has not come whole yet, waiting in one readiness
@@ -32,7 +32,7 @@ public:
     static constexpr int mostListening = 2; // an IPv4 and an IPv6 socket
 
     // listening: count sockets (at most mostListening), non-blocking, which outlive the room.
-    // owner gives each connection its settings as it is accepted.
+    // owner gives the connections of each round of accepts its settings.
     WaitingRoom(SocketStream* const* listening, int count, int capacity,
                 std::shared_ptr<ContextLink> owner);
     ~WaitingRoom();
