@@ -68,6 +68,21 @@ SocketStream* SocketStream::acceptWaiting(InetAddress& peer) {
     }
 }
 
+int headLineEnd(const char* text, int length, bool& sawCarriageReturn) {
+    int lookFrom = 0;
+    if (!sawCarriageReturn) {
+        const void* cr = std::memchr(text, '\r', static_cast<std::size_t>(length));
+        if (cr == nullptr) {
+            return 0;
+        }
+        sawCarriageReturn = true;
+        lookFrom = static_cast<int>(static_cast<const char*>(cr) - text);
+    }
+    const void* lf =
+        std::memchr(text + lookFrom, '\n', static_cast<std::size_t>(length - lookFrom));
+    return lf != nullptr ? static_cast<int>(static_cast<const char*>(lf) - text) + 1 : 0;
+}
+
 int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds) {
     NativeSocket s = getSocket();
     int limit = size - 1;
@@ -99,25 +114,17 @@ int SocketStream::readLine(char* buffer, int size, long long timeoutMilliseconds
                 break; // closed or failed
             }
         }
-        // The line ends at the first LF after a CR of it: a run up to there, or all that came.
+        // A run up to the line's end, or all that came.
         const char* from = readAhead + readStart;
         int run = std::min(readEnd - readStart, limit - stored);
-        int lookFrom = 0;
-        if (!sawCarriageReturn) {
-            const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(run));
-            sawCarriageReturn = cr != nullptr;
-            lookFrom = cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - from) : run;
-        }
-        const void* lf =
-            std::memchr(from + lookFrom, '\n', static_cast<std::size_t>(run - lookFrom));
-        bool ended = lf != nullptr;
-        if (ended) {
-            run = static_cast<int>(static_cast<const char*>(lf) - from) + 1;
+        int end = headLineEnd(from, run, sawCarriageReturn);
+        if (end > 0) {
+            run = end;
         }
         std::memcpy(buffer + stored, from, static_cast<std::size_t>(run));
         stored += run;
         readStart += run;
-        if (ended) {
+        if (end > 0) {
             break;
         }
     }

@@ -49,26 +49,18 @@ bool WaitingRoom::headComplete(const char* data, int length, int maxLines) {
     int lineLength = 0;
     bool sawCarriageReturn = false;
     for (int i = 0; i < length;) {
-        // Up to the line's end: its first LF after a CR of it, or its longest length.
-        const char* from = data + i;
+        // Up to the line's end, or its longest length.
         int run = std::min(length - i, longestLine - lineLength);
-        int lookFrom = 0;
-        if (!sawCarriageReturn) {
-            const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(run));
-            sawCarriageReturn = cr != nullptr;
-            lookFrom = cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - from) : run;
-        }
-        const void* lf =
-            std::memchr(from + lookFrom, '\n', static_cast<std::size_t>(run - lookFrom));
-        if (lf != nullptr) {
-            run = static_cast<int>(static_cast<const char*>(lf) - from) + 1;
+        int end = headLineEnd(data + i, run, sawCarriageReturn);
+        if (end > 0) {
+            run = end;
         }
         i += run;
         lineLength += run;
-        if (lf == nullptr && lineLength < longestLine) {
+        if (end == 0 && lineLength < longestLine) {
             return false; // all that came, in a line not yet ended
         }
-        if (lf != nullptr && lineLength == 2) {
+        if (end > 0 && lineLength == 2) {
             return true; // the empty line
         }
         if (++lines == maxLines) {
