@@ -28,7 +28,10 @@ contains() { grep -qF -- "$2" "$1"; }
 logged() { for _ in $(seq 100); do contains "$work/run.out" "$1" && return 0; sleep 0.1; done; return 1; }
 # Percent-encodes a path for a URL.
 encoded() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$1"; }
-fetch() { curl -s --max-time 120 -D "$work/head" -o "$2" "http://127.0.0.1:$serve_port/$(encoded "$1")?zip"; }
+# fetch FOLDER FILE [SECONDS]: the folder's zip into FILE, in at most SECONDS (120).
+fetch() {
+  curl -s --max-time "${3:-120}" -D "$work/head" -o "$2" "http://127.0.0.1:$serve_port/$(encoded "$1")?zip"
+}
 header() { tr -d '\r' <"$work/head" | sed -n "s/^$1: //p"; }
 
 # Opens the zip with python3's zipfile: testzip, the names in the archive's order and every
@@ -125,7 +128,8 @@ if [ "$large" -eq 1 ]; then
 import sys; d = open(sys.argv[1], "rb"); d.seek(-98, 2); sys.exit(d.read(4) != b"PK\x06\x06")' "$work/huge.zip"
   tools_check "$work/huge.zip" "$work/huge.table" "5 GiB" "$work/huge-small.table"
   seq -f 'e%05g' 1 70000 | awk -v r="$root/many" '{ printf "%s\t%s/%s\n", $0, r, $0 }' >"$work/many.table"
-  fetch many/ "$work/many.zip"
+  # Under Wine on a loaded machine, looking at 70000 files before the first byte took 2 minutes.
+  fetch many/ "$work/many.zip" 400
   check "70000 entries: ZIP64 end record, 0xFFFF in the end record" python3 -c '
 import sys; d = open(sys.argv[1], "rb").read()
 sys.exit(d[-98:-94] != b"PK\x06\x06" or d[-14:-12] != b"\xff\xff")' "$work/many.zip"
