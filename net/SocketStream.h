@@ -7,13 +7,13 @@
 
 namespace ZARN {
 
-// A connected or listening IPv4 or IPv6 TCP socket with a line reader and a timed send loop. One
-// thread uses a stream at a time. Waits block in the operating system, never spin.
 // How many of the length bytes at text a request head's line takes up to and including its end,
 // the first LF after a CR of the line; 0 when they hold no end. sawCarriageReturn says whether
 // the line had a CR before text, and is set when one comes.
 int headLineEnd(const char* text, int length, bool& sawCarriageReturn);
 
+// A connected or listening IPv4 or IPv6 TCP socket with a line reader and a timed send loop. One
+// thread uses a stream at a time. Waits block in the operating system, never spin.
 class SocketStream : public Socket {
 public:
     static constexpr int formatBufferSize = 8192;

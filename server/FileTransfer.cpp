@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 namespace ZARN {
 
