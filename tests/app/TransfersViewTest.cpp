@@ -251,19 +251,32 @@ TEST_F(TransfersView, DisconnectCutsTheSelectedRowWhichGreysAndTheOthersComplete
         << describe(after);
     EXPECT_EQ(after[plain][state], "Running") << describe(after);
 
-    // The cut row is greyed, the selected one too, while a running one is not.
+    // The cut row is greyed, the selected one too, while a running one is not. The screen is
+    // shared with the other prefixes' tests, whose windows may lie over this one for a while:
+    // the cells are looked at again until the running row's text shows, and a cut row that is
+    // not greyed shows black in every look.
     const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
     const COLORREF black = GetSysColor(COLOR_WINDOWTEXT);
-    Sleep(300);                       // the repaint after the update
+    const auto shows = [](const std::vector<COLORREF>& pixels, COLORREF colour) {
+        return std::count(pixels.begin(), pixels.end(), colour) != 0;
+    };
     for (int column : {file, size}) { // within the window at 144 dpi too
         SCOPED_TRACE(titles[column]);
-        const std::vector<COLORREF> greyed = cellPixels(cut, column);
-        const std::vector<COLORREF> ordinary = cellPixels(plain, column);
+        std::vector<COLORREF> greyed;
+        std::vector<COLORREF> ordinary;
+        const bool seen = waitUntil(
+            [&] {
+                greyed = cellPixels(cut, column);
+                ordinary = cellPixels(plain, column);
+                return shows(ordinary, black) && shows(greyed, grey) && !shows(greyed, black);
+            },
+            timeoutMs, 200);
         ASSERT_FALSE(greyed.empty());
         ASSERT_FALSE(ordinary.empty());
-        EXPECT_NE(std::count(greyed.begin(), greyed.end(), grey), 0);
-        EXPECT_EQ(std::count(greyed.begin(), greyed.end(), black), 0);
-        EXPECT_NE(std::count(ordinary.begin(), ordinary.end(), black), 0);
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(shows(greyed, grey));
+        EXPECT_FALSE(shows(greyed, black));
+        EXPECT_TRUE(shows(ordinary, black));
     }
 
     // curl sees the cut: a transfer error, fewer bytes than the file; the log file says so.
