@@ -57,7 +57,7 @@ void HTTPCommunicator::answerRequest() {
         const String& target = request.getTarget();
         String shown =
             escapeForLog(target.getContents(), static_cast<std::size_t>(target.getLength()));
-        owner->logFormat("    Bad request target: %s\r\n", orNull(shown));
+        records.format("    Bad request target: %s\r\n", orNull(shown));
         return;
     }
     requestPath = path;
@@ -94,7 +94,7 @@ void HTTPCommunicator::answerFile(const String& path, bool withBody) {
             return;
         }
         sendFailure(opened, withBody);
-        owner->logFormat("    Failed to open file: %s\r\n", shownPath.getContents());
+        records.format("    Failed to open file: %s\r\n", shownPath.getContents());
         return;
     }
     trace("fullpath %s\r\n", fullPath.getContents());
@@ -104,11 +104,11 @@ void HTTPCommunicator::answerFile(const String& path, bool withBody) {
     switch (chooseFileAnswer(request, facts.written, facts.size, unixSecondsNow(), part)) {
     case FileAnswer::notModified:
         sendNotModified(facts.written);
-        owner->logFormat("    Not modified %s\r\n", shownPath.getContents());
+        records.format("    Not modified %s\r\n", shownPath.getContents());
         break;
     case FileAnswer::unsatisfiable:
         sendUnsatisfiable(facts.size);
-        owner->logFormat("    Range not satisfiable %s\r\n", shownPath.getContents());
+        records.format("    Range not satisfiable %s\r\n", shownPath.getContents());
         break;
     case FileAnswer::part:
         sendFile(file, facts, &part, path, withBody, shownPath);

@@ -91,9 +91,9 @@ void HTTPCommunicator::logTransferEnd(const String& shownPath, uint64_t sent, ui
         LogRecord record;
         record.parts().add("    Transfer completed ").add(shownPath.getContents()).add("  ");
         record.parts().addNumber(sent).add(" bytes");
-        owner->appendLog(record.endLine());
+        records.append(record.endLine());
     } else {
-        owner->logFormat("    Transfer aborted %s\r\n", shownPath.getContents());
+        records.format("    Transfer aborted %s\r\n", shownPath.getContents());
     }
 }
 

@@ -141,8 +141,8 @@ void HTTPCommunicator::sendMoved(const std::string& fullPath, bool withBody) {
         answer += body;
     }
     sendHead(answer.data(), answer.size());
-    owner->logFormat("    Moved %s to %s\r\n", textOf(shownForLog(fullPath)),
-                     textOf(shownForLog(location)));
+    records.format("    Moved %s to %s\r\n", textOf(shownForLog(fullPath)),
+                   textOf(shownForLog(location)));
 }
 
 // Left out: hidden entries, names that no request could reach (a separator in them, or what
@@ -223,10 +223,10 @@ bool HTTPCommunicator::sendListing(NativeFile folder, const String& root,
         },
         listingPiece);
     if (whole) {
-        owner->logFormat("    Listing sent %s  %d entries\r\n", textOf(shown),
-                         static_cast<int>(entries.size()));
+        records.format("    Listing sent %s  %d entries\r\n", textOf(shown),
+                       static_cast<int>(entries.size()));
     } else {
-        owner->logFormat("    Listing aborted %s\r\n", textOf(shown));
+        records.format("    Listing aborted %s\r\n", textOf(shown));
     }
     report.finish(whole, whole ? pageLength : pageSent);
     return true;

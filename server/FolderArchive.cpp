@@ -110,6 +110,8 @@ bool HTTPCommunicator::answerArchive(const String& path, bool withBody) {
         return false;
     }
     std::vector<ZipEntry> entries;
+    // Walking a folder's tree is no moment's work: what must not wait for it goes now.
+    stream->beforeWait();
     if (!collectArchive(folder.handle, root, real, folderPath, entries)) {
         return false;
     }
@@ -128,7 +130,7 @@ bool HTTPCommunicator::answerArchive(const String& path, bool withBody) {
     }
     if (fit == RangeFit::unsatisfiable) {
         sendUnsatisfiable(layout.length());
-        owner->logFormat("    Range not satisfiable %s\r\n", textOf(shown));
+        records.format("    Range not satisfiable %s\r\n", textOf(shown));
         return true;
     }
     sendArchive(layout, folderPath, fit == RangeFit::part ? &part : nullptr, withBody, shown);

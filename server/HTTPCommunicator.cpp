@@ -19,7 +19,7 @@ long long addressOf(const void* object) {
 HTTPCommunicator::HTTPCommunicator(std::unique_ptr<SocketStream> connection,
                                    const std::shared_ptr<ContextLink>& link, uint64_t acceptedAt,
                                    std::shared_ptr<const ConnectionSettings> taken)
-    : stream(std::move(connection)), owner(link), settings(std::move(taken)),
+    : stream(std::move(connection)), owner(link), records(*owner), settings(std::move(taken)),
       documentRoot(settings->documentRoot), serverName(settings->serverName),
       limits(settings->limits), listing(settings->listFolders) {
     trace("\r\n");
@@ -31,6 +31,10 @@ HTTPCommunicator::HTTPCommunicator(std::unique_ptr<SocketStream> connection,
 
 HTTPCommunicator::~HTTPCommunicator() {
     trace("[%lld] HTTPCommunicator::~HTTPCommunicator()\r\n", addressOf(this));
+    try {
+        records.release(); // before the close, as closeConnection does
+    } catch (...) {
+    }
     owner->releaseStream(stream.get());
     stream.reset(); // closed before the handler stops counting: whoever waits for it finds it so
     owner->handlerFinished(peerAddress.getContents());
@@ -58,6 +62,7 @@ void HTTPCommunicator::closeConnection() {
     if (!stream->isOpen()) {
         return;
     }
+    records.release(); // so that a client that saw the close finds every record of it
     // Take in what the client still sent, so that closing does not reset the connection under
     // the response it has yet to read. A client whose head ended with nothing after it and no
     // body announced has sent all it will: asking the socket once more would only cost a call.

@@ -2,6 +2,7 @@
 #include "core/String.h"
 #include "net/SocketStream.h"
 #include "server/ByteRange.h"
+#include "server/ConnectionLog.h"
 #include "server/RequestHead.h"
 #include "server/ServerContext.h"
 #include "system/FileTime.h"
@@ -38,7 +39,10 @@ public:
     // Answers the request on the calling thread; once.
     void run();
     // What is to happen before the handler's first wait, or null.
-    void setHandOn(SocketStream::HandOn* handOn) { stream->setHandOn(handOn); }
+    void setHandOn(SocketStream::HandOn* handOn) {
+        records.passOn(handOn);
+        stream->setHandOn(&records);
+    }
 
     static const char* getContentType(const char* path);
 
@@ -129,6 +133,7 @@ private:
 
     std::unique_ptr<SocketStream> stream;
     std::shared_ptr<ContextLink> owner;
+    ConnectionLog records; // every record of the connection goes through it
     String peerAddress;
     RequestHead request;
     String query; // of the target, with its "?"; kept for the answers that name the target again

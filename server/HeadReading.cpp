@@ -55,14 +55,15 @@ void HTTPCommunicator::logRequestLine(const char* line, std::size_t length) {
     if (length >= 2 && line[length - 2] == '\r' && line[length - 1] == '\n') {
         length -= 2; // the head reader's line end; the record's own follows
     }
-    // One append, so that entries of concurrent handlers never mix. Room for the longest: the
-    // date, the address and every byte of a 1023-byte line escaped.
-    char entry[64 + InetAddress::textSize + 4 * 1024];
+    // One append, so that entries of concurrent handlers never mix; held, so that it goes with
+    // the connection's next record. Room for the longest.
+    char entry[ConnectionLog::heldSize];
     TextBuilder record(entry, sizeof entry);
     record.add(now.getText()).add(" [").add(peerAddress.getContents()).add("]  ");
     addForLog(record, line, length);
     record.add("\r\n");
-    owner->appendLog(entry);
+    records.hold(entry, record.length());
+    stream->setHandOn(&records); // again, should an earlier wait have run it
 }
 
 } // namespace ZARN

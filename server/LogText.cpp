@@ -4,6 +4,9 @@
 #include "core/Memory.h"
 #include "core/Utf8.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace ZARN {
 
 namespace {
@@ -110,6 +113,18 @@ String escapeForConsole(const char* text, std::size_t length) {
 void endCutRecord(char (&text)[recordSize]) {
     text[recordSize - 3] = '\r';
     text[recordSize - 2] = '\n';
+}
+
+void formatRecord(char (&text)[recordSize], const char* format, va_list arguments) {
+    int length = std::vsnprintf(text, sizeof text, format, arguments);
+    if (length < 0) {
+        text[0] = '\0';
+    } else if (length >= static_cast<int>(sizeof text)) {
+        std::size_t formatLength = std::strlen(format);
+        if (formatLength >= 2 && std::strcmp(format + formatLength - 2, "\r\n") == 0) {
+            endCutRecord(text);
+        }
+    }
 }
 
 const char* LogRecord::endLine() {

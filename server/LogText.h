@@ -2,6 +2,7 @@
 #include "core/String.h"
 #include "core/TextBuilder.h"
 
+#include <cstdarg>
 #include <cstddef>
 
 namespace ZARN {
@@ -25,6 +26,9 @@ constexpr std::size_t recordSize = 1024;
 // A record that was cut at recordSize - 1 characters still ends its line: its last two
 // characters become "\r\n".
 void endCutRecord(char (&text)[recordSize]);
+// Formats a record into text as printf does, cut at recordSize - 1 characters; a cut record
+// still ends its line when the format does. An unusable format gives an empty record.
+void formatRecord(char (&text)[recordSize], const char* format, va_list arguments);
 
 // One record put together from parts, held to 1023 characters as the formatted ones are: a
 // record cut there still ends its line.

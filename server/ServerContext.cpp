@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdarg>
-#include <cstdio>
-#include <cstring>
 
 namespace ZARN {
 
@@ -16,15 +14,7 @@ namespace {
 // Both owners' logFormat, as ServerContext.h says it.
 template <class Owner> void appendFormatted(Owner& owner, const char* format, va_list arguments) {
     char text[recordSize];
-    int length = std::vsnprintf(text, sizeof text, format, arguments);
-    if (length < 0) {
-        text[0] = '\0';
-    } else if (length >= static_cast<int>(sizeof text)) {
-        std::size_t formatLength = std::strlen(format);
-        if (formatLength >= 2 && std::strcmp(format + formatLength - 2, "\r\n") == 0) {
-            endCutRecord(text);
-        }
-    }
+    formatRecord(text, format, arguments);
     owner.appendLog(text);
 }
 

@@ -11,7 +11,7 @@
 
 namespace ZARN::test {
 
-// An owner for listeners under test: it keeps every log text in order. Header only, for the
+// An owner for listeners under test: it keeps every log record in order. Header only, for the
 // suites that link zarn_server.
 class TestContext : public ServerContext {
 public:
@@ -39,10 +39,20 @@ public:
     bool localOnly() const override { return local; }
     // What listeners made later take: this computer's connections only, or everyone's.
     void setLocalOnly(bool on) { local = on; }
+    // Kept record by record: a connection's records may come in one append.
     void appendLog(const char* text) override {
         {
             std::lock_guard<std::mutex> guard(lock);
-            texts.emplace_back(text);
+            const std::string all(text);
+            for (std::size_t at = 0; at < all.size();) {
+                const std::size_t end = all.find("\r\n", at);
+                const std::size_t next = end == std::string::npos ? all.size() : end + 2;
+                texts.push_back(all.substr(at, next - at));
+                at = next;
+            }
+            if (all.empty()) {
+                texts.emplace_back();
+            }
         }
         changed.notify_all();
     }
