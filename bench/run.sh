@@ -8,6 +8,9 @@
 #
 # Settings (environment):
 #   DURATION=5          seconds per ab run
+#   WARMUP=1            seconds of an unmeasured run of the same client against the same server
+#                       right before each measured ab or wrk run (0: none), so that no server's
+#                       figure depends on which server ran before it
 #   ROUNDS=5            rounds; each runs ab (and wrk) once per concurrency and server; the
 #                       table shows their median
 #   CONCURRENCY="1 16 64"
@@ -42,6 +45,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
 DURATION=${DURATION:-5}
+WARMUP=${WARMUP:-1}
 ROUNDS=${ROUNDS:-5}
 CONCURRENCY=${CONCURRENCY:-"1 16 64"}
 LARGE_RUNS=${LARGE_RUNS:-5}
@@ -254,6 +258,7 @@ ab_run() {
   out="$tmp/ab-$name-$c-$round.txt"
   # -t with a large -n: the run lasts DURATION seconds; -r counts receive errors instead of
   # stopping at the first.
+  if [ "$WARMUP" != 0 ]; then ab -r -q -t "$WARMUP" -n 50000000 -c "$c" "$url" >/dev/null 2>&1 || true; fi
   ab -r -q -t "$DURATION" -n 50000000 -c "$c" "$url" >"$out" 2>&1 || true
   rps=$(awk '/^Requests per second:/ {print $4}' "$out")
   bad=$(awk '/^Failed requests:/ {print $3}' "$out")
@@ -274,6 +279,9 @@ wrk_run() {
   local name=$1 c=$2 round=$3 out rps errors
   local url="http://127.0.0.1:${ports[$name]}/index.html"
   out="$tmp/wrk-$name-$c-$round.txt"
+  if [ "$WARMUP" != 0 ]; then
+    wrk -t 2 -c "$c" -d "${WARMUP}s" -H "Connection: close" "$url" >/dev/null 2>&1 || true
+  fi
   wrk -t 2 -c "$c" -d "${DURATION}s" -H "Connection: close" "$url" >"$out" 2>&1 || true
   rps=$(awk '/^Requests\/sec:/ {print $2}' "$out")
   errors=$(awk '/Socket errors|Non-2xx/ {print}' "$out" | tr '\n' ' ')
