@@ -8,10 +8,7 @@
 namespace ZARN {
 
 ConnectionLog::~ConnectionLog() {
-    try {
-        release();
-    } catch (...) {
-    }
+    releaseQuietly();
 }
 
 void ConnectionLog::hold(const char* record, std::size_t length) {
@@ -54,6 +51,13 @@ void ConnectionLog::release() {
     if (heldLength != 0) {
         heldLength = 0;
         link.appendLog(held);
+    }
+}
+
+void ConnectionLog::releaseQuietly() noexcept {
+    try {
+        release();
+    } catch (...) {
     }
 }
 

@@ -33,9 +33,11 @@ public:
     void append(const char* text);
     // Formats a record as the owner's logFormat does and appends it.
     void format(const char* format, ...) ZARN_PRINTF(2, 3);
-    // The held record goes out now. The destructor tries too, and loses it only for want of
-    // memory.
+    // The held record goes out now.
     void release();
+    // The same where nothing may throw (a destructor's): the record is lost only for want of
+    // memory. The destructor calls it.
+    void releaseQuietly() noexcept;
 
     // What the stream is to run before its next wait: the held record goes out, then next.
     void passOn(SocketStream::HandOn* next) { afterRelease = next; }

@@ -31,10 +31,7 @@ HTTPCommunicator::HTTPCommunicator(std::unique_ptr<SocketStream> connection,
 
 HTTPCommunicator::~HTTPCommunicator() {
     trace("[%lld] HTTPCommunicator::~HTTPCommunicator()\r\n", addressOf(this));
-    try {
-        records.release(); // before the close, as closeConnection does
-    } catch (...) {
-    }
+    records.releaseQuietly(); // before the close, as closeConnection does
     owner->releaseStream(stream.get());
     stream.reset(); // closed before the handler stops counting: whoever waits for it finds it so
     owner->handlerFinished(peerAddress.getContents());
