@@ -101,8 +101,8 @@ const char* HTTPListener::openPair(uint16_t port, bool loopback) {
 
 bool HTTPListener::openServerSockets(uint16_t port, bool localOnly) {
     const char* failure = nullptr;
-    if (localOnly) {
-        failure = openPair(port, true);
+    if (localOnly || !prefersDualStack) {
+        failure = openPair(port, localOnly);
     } else {
         // Not every system refuses a dual-stack bind to a port that another program holds for
         // IPv4 alone (Wine checks an exclusive holder within its family only): an IPv4 socket

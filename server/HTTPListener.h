@@ -14,12 +14,12 @@ class AcceptCrew;
 
 // Listens on the owner's port: on every local address, IPv4 and IPv6, or on the loopback
 // addresses only (127.0.0.1 and ::1) when the owner says localOnly. Everywhere it takes one
-// dual-stack IPv6 socket where the system has one and can bind it, else an IPv4 socket and an
-// IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the loopback addresses it
-// takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Its AcceptCrew takes the
-// connections and answers them. The listener's own thread only sees the crew off: the owner
-// starts it, stops it, waits for it and then destroys it; connections already taken are still
-// answered, and their threads end after them.
+// dual-stack IPv6 socket where prefersDualStack and the system has one and can bind it, else an
+// IPv4 socket and an IPv6-only one (or the IPv4 socket alone on a system without IPv6); for the
+// loopback addresses it takes an IPv4 and an IPv6 socket (the IPv4 one alone without IPv6). Its
+// AcceptCrew takes the connections and answers them. The listener's own thread only sees the crew
+// off: the owner starts it, stops it, waits for it and then destroys it; connections already taken
+// are still answered, and their threads end after them.
 class HTTPListener : public Thread {
 public:
     // Room for a burst of connections while they wait to be accepted: with the queue full,
@@ -27,6 +27,9 @@ public:
     static constexpr int backlog = 1024;
     // The most listening sockets a listener holds.
     static constexpr int maxSockets = 2;
+    // Whether every address is listened on with one dual-stack socket rather than an IPv4 and
+    // an IPv6-only one; per system (server/<os>/ListeningPolicy.cpp).
+    static const bool prefersDualStack;
     // Logs "Bind failed.\r\n" or "Listen failed.\r\n" when the port cannot be used (on any of
     // the addresses it is to listen on, but the IPv6 ones on a system that has no IPv6); throws
     // InvalidSocketException when no IPv4 socket can be made at all.

@@ -50,8 +50,9 @@ TEST_P(LoopbackReach, AGetIsServedAndLoggedWithTheClientsAddress) {
     ASSERT_NO_FATAL_FAILURE(startServer());
     if (hasIPv6Loopback()) {
         EXPECT_TRUE(listener->listensOnIPv6());
-        EXPECT_EQ(listener->getSocketCount(), localOnly ? 2 : 1)
-            << "everyone: one dual-stack socket; this computer only: 127.0.0.1 and ::1";
+        EXPECT_EQ(listener->getSocketCount(), localOnly || !HTTPListener::prefersDualStack ? 2 : 1)
+            << "everyone: one dual-stack socket where the system prefers it, else an IPv4 and an "
+               "IPv6-only one; this computer only: 127.0.0.1 and ::1";
     }
     TestClient connection(port, ConnectOptions().to(client));
     ASSERT_TRUE(connection.connected());
@@ -100,6 +101,9 @@ TEST_F(ServerFixture, ThisComputerOnlyRefusesEveryAddressButTheLoopbackOnes) {
 TEST_F(ServerFixture, AMappedAndAPlainIPv4PeerShareOneCount) {
     if (!hasIPv6Loopback()) {
         GTEST_SKIP() << "this system has no IPv6, so no IPv4-mapped peers";
+    }
+    if (!HTTPListener::prefersDualStack) {
+        GTEST_SKIP() << "everyone's listener takes IPv4 on an IPv4 socket here: no mapped peers";
     }
     ASSERT_TRUE(folder.writeSparse("big.bin", 64u << 20));
     localOnly = true;
